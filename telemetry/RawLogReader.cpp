@@ -1,0 +1,279 @@
+#include "RawLogReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "Latin1.h"
+#include "LeadingNumber.h"
+#include "PlainDecimal.h"
+#include "RowDecoder.h"
+
+namespace orbilog {
+namespace {
+
+constexpr std::size_t RowLength = 60;
+constexpr int MarkerLength = static_cast<int>(FrameHeaderMarker.size());
+
+bool EndsItem(char c) { return c == ',' || c == '\n' || c == '\r'; }
+
+// The 60-character layout test: the second digits of the channel numbers of
+// fields 0, 2, 5 and 9 read 0, 2, 5 and 9.
+bool PassesLayoutTest(std::string_view item) {
+    return item[1] == '0' && item[13] == '2' && item[31] == '5' && item[55] == '9';
+}
+
+// Characters from..from+count of the stamp; positions past its end read empty.
+std::string_view StampPart(std::string_view stamp, std::size_t from, std::size_t count) {
+    if (from >= stamp.size()) return {};
+    return stamp.substr(from, count);
+}
+
+struct StampTexts {
+    std::string Date;
+    std::string Time;
+};
+
+// YYMMDD?HHMMSS into "DD.MM.19YY" / "DD.MM.20YY" and "HH:MM:SS".
+StampTexts ReadStamp(std::string_view stamp) {
+    const std::string_view yy = StampPart(stamp, 0, 2);
+    StampTexts texts;
+    AppendLatin1AsUtf8(texts.Date, StampPart(stamp, 4, 2));
+    texts.Date += '.';
+    AppendLatin1AsUtf8(texts.Date, StampPart(stamp, 2, 2));
+    texts.Date += LeadingNumber(yy) < 70 ? ".20" : ".19";
+    AppendLatin1AsUtf8(texts.Date, yy);
+    AppendLatin1AsUtf8(texts.Time, StampPart(stamp, 7, 2));
+    texts.Time += ':';
+    AppendLatin1AsUtf8(texts.Time, StampPart(stamp, 9, 2));
+    texts.Time += ':';
+    AppendLatin1AsUtf8(texts.Time, StampPart(stamp, 11, 2));
+    return texts;
+}
+
+std::string RecordsText(int frames) { return PlainIntegerText(frames) + " records"; }
+
+}  // namespace
+
+RawLogParser::RawLogParser(TelemetryStore& store, StatusFields& fields) : store_(store), fields_(fields) {
+    store_.CurrentFrame = 0;
+}
+
+bool RawLogParser::Feed(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end && !stopped_) {
+        if (afterCR_) {
+            afterCR_ = false;
+            if (*p == '\n') {  // CR LF ends one line
+                ++p;
+                continue;
+            }
+        }
+        if (atItemStart_) {
+            while (p < end && *p == ' ') {
+                pendingItem_ = true;
+                ++p;
+            }
+            if (p == end) break;
+        }
+        const char* stop = p;
+        while (stop < end && !EndsItem(*stop)) ++stop;
+        if (stop > p) {
+            atItemStart_ = false;
+            pendingItem_ = true;
+            const auto count = static_cast<std::size_t>(stop - p);
+            if (length_ < HeadCapacity)
+                std::memcpy(head_ + length_, p, std::min<std::size_t>(count, HeadCapacity - length_));
+            length_ += count;
+            // Look for the marker, and take the stamp behind its first occurrence.
+            for (const char* q = p; q < stop; ++q) {
+                if (hasMarker_) {
+                    if (stampLength_ == static_cast<int>(sizeof stamp_)) break;
+                    stamp_[stampLength_++] = *q;
+                } else if (*q == FrameHeaderMarker[static_cast<std::size_t>(markerMatched_)]) {
+                    if (++markerMatched_ == MarkerLength) hasMarker_ = true;
+                } else if (markerMatched_ == 0) {
+                    // Jump to the next possible start of the marker.
+                    const void* u = std::memchr(q, 'U', static_cast<std::size_t>(stop - q));
+                    if (!u) break;
+                    q = static_cast<const char*>(u);
+                    markerMatched_ = 1;
+                } else {
+                    // No 'U' inside the marker after its first character, so a
+                    // failed match can only restart at this character.
+                    markerMatched_ = *q == 'U' ? 1 : 0;
+                }
+            }
+        }
+        if (stop == end) break;  // the item goes on in the next bytes
+        afterCR_ = *stop == '\r';
+        p = stop + 1;
+        EndItem();
+    }
+    return !stopped_;
+}
+
+void RawLogParser::EndItem() {
+    HandleItem();
+    length_ = 0;
+    atItemStart_ = true;
+    pendingItem_ = false;
+    markerMatched_ = 0;
+    hasMarker_ = false;
+    stampLength_ = 0;
+}
+
+void RawLogParser::HandleItem() {
+    std::string_view head(head_, std::min<std::uint64_t>(length_, HeadCapacity));
+    std::uint64_t length = length_;
+    const std::string_view stamp(stamp_, static_cast<std::size_t>(stampLength_));
+
+    if (!foundHeader_) {
+        // Items in front of the first header are neither decoded nor counted;
+        // the first item holding the marker is frame 0's header, whatever its length.
+        if (!hasMarker_) return;
+        foundHeader_ = true;
+        const StampTexts texts = ReadStamp(stamp);
+        fields_.Write(Text3(0), texts.Date);
+        fields_.Write(Text3(1), texts.Time);
+        fields_.Write(Text3(2), texts.Time);
+        store_.FrameLabels[0] = texts.Time;
+        fields_.Write(Text2(), RecordsText(1));
+        return;
+    }
+
+    if (length > 0 && head[0] == '\n') {
+        head.remove_prefix(1);
+        --length;
+    }
+
+    if (length == RowLength) {
+        // Never a header here; a row that fails the layout test is dropped.
+        if (PassesLayoutTest(head)) {
+            ++goodRows_;
+            DecodeRow(store_, fields_, head);
+        }
+    } else if (hasMarker_) {
+        if (store_.CurrentFrame == FrameCapacity - 1) {
+            stopped_ = true;  // no frame beyond 500: this header and all after it stay unread
+            return;
+        }
+        ++store_.CurrentFrame;
+        const StampTexts texts = ReadStamp(stamp);
+        fields_.Write(Text3(0), texts.Date);
+        fields_.Write(Text3(2), texts.Time);
+        store_.FrameLabels[static_cast<std::size_t>(store_.CurrentFrame)] = texts.Time;
+        fields_.Write(Text2(), RecordsText(store_.CurrentFrame + 1));
+    } else if (length > 0) {
+        ++badItems_;
+    }
+}
+
+void RawLogParser::WriteRowCounts() {
+    fields_.Write(Text3(3), PlainIntegerText(static_cast<std::int64_t>(goodRows_)) + " good / " +
+                                PlainIntegerText(static_cast<std::int64_t>(badItems_)) + " bad raws");
+}
+
+LoadOutcome RawLogParser::Finish() {
+    if (!finished_) {
+        finished_ = true;
+        if (!stopped_ && pendingItem_) EndItem();
+        WriteRowCounts();
+    }
+    LoadOutcome outcome;
+    if (!foundHeader_) outcome.Result = LoadOutcome::Kind::NoFrameHeader;
+    else if (stopped_) outcome.Result = LoadOutcome::Kind::Truncated;
+    return outcome;
+}
+
+void RawLogParser::Abandon() {
+    if (finished_) return;
+    finished_ = true;
+    WriteRowCounts();
+}
+
+namespace {
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : fd_(fd) {}
+    ~FileCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    int fd_;
+};
+
+LoadOutcome CannotRead(std::string reason) {
+    LoadOutcome outcome;
+    outcome.Result = LoadOutcome::Kind::CannotRead;
+    outcome.Reason = std::move(reason);
+    return outcome;
+}
+
+// Opens a regular file for reading. A FIFO, a device or a folder is refused
+// at once: opening without blocking keeps a FIFO from waiting for a writer.
+int OpenRegularFile(const std::string& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+LoadOutcome LoadRawLog(TelemetryStore& store, StatusFields& fields, const std::string& path) {
+    RawLogParser parser(store, fields);
+    fields.SetBusy(true);
+
+    std::string reason;
+    const int fd = OpenRegularFile(path, reason);
+    if (fd < 0) {
+        fields.SetBusy(false);
+        return CannotRead(reason);
+    }
+    FileCloser closer(fd);
+
+    constexpr std::size_t BlockSize = 1 << 20;
+    const auto block = std::make_unique<char[]>(BlockSize);
+    for (;;) {
+        const ssize_t got = ::read(fd, block.get(), BlockSize);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            parser.Abandon();
+            fields.SetBusy(false);
+            return CannotRead(reason);
+        }
+        if (got == 0) break;
+        if (!parser.Feed(std::string_view(block.get(), static_cast<std::size_t>(got)))) break;
+    }
+    const LoadOutcome outcome = parser.Finish();
+    fields.SetBusy(false);
+    return outcome;
+}
+
+}  // namespace orbilog

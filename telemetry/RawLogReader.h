@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "StatusFields.h"
+#include "TelemetryStore.h"
+
+namespace orbilog {
+
+// How a load ended.
+struct LoadOutcome {
+    enum class Kind {
+        Complete,       // read to the end
+        NoFrameHeader,  // read to the end without finding a frame header
+        Truncated,      // stopped at a 502nd frame header; frames 0..500 kept
+        CannotRead,     // could not be opened, or a read failed midway
+    };
+    Kind Result = Kind::Complete;
+    std::string Reason;  // the system's reason when Result is CannotRead
+};
+
+// The frame header marker: "UOSAT-2" and eleven blanks.
+inline constexpr std::string_view FrameHeaderMarker = "UOSAT-2           ";
+
+// Reads the raw log at path from start to end into the store, which the
+// caller has reset. Only regular files are read.
+LoadOutcome LoadRawLog(TelemetryStore& store, StatusFields& fields, const std::string& path);
+
+}  // namespace orbilog
+
+namespace orbilog {
+
+// One load's reading state, fed with the log's bytes in pieces of any size.
+// LoadRawLog drives it from a file; it can equally be fed from memory.
+class RawLogParser {
+public:
+    RawLogParser(TelemetryStore& store, StatusFields& fields);
+
+    // Handles the next bytes of the log. Returns false once the load has
+    // stopped at a 502nd frame header: nothing more is read after that.
+    bool Feed(std::string_view bytes);
+
+    // The end of the file: handles what is pending, writes the row counts,
+    // and tells how the load ended (Complete, NoFrameHeader or Truncated).
+    LoadOutcome Finish();
+
+    // Call once when no further bytes will come, after a failed read: the
+    // item in progress is not handled. The row counts are written.
+    void Abandon();
+
+private:
+    void EndItem();
+    void HandleItem();
+    void WriteRowCounts();
+
+    TelemetryStore& store_;
+    StatusFields& fields_;
+
+    // The item being read: its first characters, its length, whether it holds
+    // the marker, and the stamp after the first marker.
+    static constexpr std::size_t HeadCapacity = 61;
+    char head_[HeadCapacity] = {};
+    std::uint64_t length_ = 0;
+    bool atItemStart_ = true;   // only blanks seen so far
+    bool pendingItem_ = false;  // something since the last terminator
+    bool afterCR_ = false;      // a CR ended the last item; an LF right after it belongs to it
+    int markerMatched_ = 0;
+    bool hasMarker_ = false;
+    char stamp_[13] = {};
+    int stampLength_ = 0;
+
+    bool foundHeader_ = false;
+    bool stopped_ = false;
+    bool finished_ = false;
+    std::uint64_t goodRows_ = 0;
+    std::uint64_t badItems_ = 0;
+};
+
+}  // namespace orbilog

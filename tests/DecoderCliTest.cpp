@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "DecodeOutput.h"
+#include "TestSupport.h"
+
+namespace orbilog {
+namespace {
+
+using testing::Field;
+using testing::Header;
+using testing::Row;
+using testing::TempLog;
+using Json = nlohmann::json;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Outcome Decode(const std::vector<std::string>& args) {
+    TempLog outputs("");
+    std::string command = Quote(ORBILOG_DECODE_PATH);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(outputs.folder() + "/out") + " 2>" + Quote(outputs.folder() + "/err") + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(outputs.folder() + "/out"),
+            Slurp(outputs.folder() + "/err")};
+}
+
+const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
+
+TEST(Decoder, PrintsTheWorkedRoadAsJson) {
+    TempLog log(Header("880715 093012") + "\r\n" + Row(0, kReadings) + "\r\n");
+    const Outcome run = Decode({log.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["path"], log.path());
+    EXPECT_EQ(doc["frames"], 1);
+    EXPECT_EQ(doc["current_frame"], 0);
+    EXPECT_EQ(doc["truncated"], false);
+    EXPECT_EQ(doc["good_values"], 10);
+    EXPECT_EQ(doc["bad_values"], 0);
+    EXPECT_EQ(doc["fields"]["Text3(0)"], "15.07.1988");
+    EXPECT_EQ(doc["fields"]["Text3(1)"], "09:30:12");
+    EXPECT_EQ(doc["fields"]["Text3(2)"], "09:30:12");
+    EXPECT_EQ(doc["fields"]["Text2"], "1 records");
+    EXPECT_EQ(doc["fields"]["Text3(3)"], "1 good / 0 bad raws");
+    EXPECT_EQ(doc["fields"]["Text3(4)"], "10 good / 0 bad values");
+    EXPECT_EQ(doc["fields"]["Text1(1)"], "-54.64");
+    EXPECT_FALSE(doc["fields"].contains("Text1(10)"));
+    EXPECT_FALSE(doc["fields"].contains("Text4"));
+    EXPECT_EQ(doc["frame_labels"], Json::array({"09:30:12"}));
+    ASSERT_EQ(doc["values"].size(), 1u);
+    ASSERT_EQ(doc["values"][0].size(), 60u);
+    EXPECT_EQ(doc["values"][0][1], -54.64);
+    EXPECT_EQ(doc["values"][0][2], 0);
+    EXPECT_TRUE(doc["values"][0][10].is_null());
+    EXPECT_EQ(doc["digital_words"].size(), 10u);
+    ASSERT_EQ(doc["status_points"].size(), 96u);
+    EXPECT_EQ(doc["status_points"][0], "Ch  #0 : 145 MHz Power OFF");
+    // Numbers are written exactly as the value boxes show them.
+    EXPECT_NE(run.out.find("-54.64,"), std::string::npos);
+    EXPECT_NE(run.out.find("\n      0,"), std::string::npos);
+}
+
+TEST(Decoder, EveryCalibratedValueIsWrittenAsItsPlainText) {
+    auto store = std::make_unique<TelemetryStore>();
+    ResetTelemetry(*store);
+    cli::RecordingFields fields;
+    LoadOutcome outcome;
+    for (int ch = 0; ch < AnalogChannels; ++ch) {
+        for (int x = 0; x < 1000; ++x) {
+            const float value = CalibratedValue(ch, x);
+            store->FrameRecords[0][0] = value;
+            const Json doc = Json::parse(cli::DecodeJson("p", *store, fields, outcome));
+            ASSERT_EQ(doc["values"][0][0].dump(), PlainDecimalText(value, ".")) << ch << " " << x;
+            if (x > 20) x += 37;  // a sample of each channel is enough for the JSON path
+        }
+    }
+}
+
+TEST(Decoder, StatusRowsGiveTheStatusLines) {
+    TempLog log(Header("880715 093012") + "\n" + Field(60, 800) + Row(61, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}).substr(0, 54) +
+                "\n");
+    const Outcome run = Decode({log.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["digital_words"][0], "800");
+    EXPECT_EQ(doc["status_points"][0], "Ch  #0 : 145 MHz Power ON");
+    EXPECT_EQ(doc["status_points"][23], "Ch #23 : 2401 MHz PSK NRZIC");
+}
+
+TEST(Decoder, LogBytesReachJsonAndCsvAsLatin1Characters) {
+    TempLog log(Header("880715 09\"0\xE9" "12") + "\n" + Row(0, kReadings) + "\n", "caf\xE9.raw");
+    const Outcome json = Decode({log.path()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json doc = Json::parse(json.out);
+    EXPECT_EQ(doc["frame_labels"][0], "09:\"0:\xC3\xA9" "1");
+    EXPECT_EQ(doc["path"], log.folder() + "/caf\xC3\xA9.raw");
+
+    const Outcome csv = Decode({"--csv", log.path()});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("\r\n0,\"09:\"\"0:\xC3\xA9" "1\",0,-54.64,0,-23.19,0.01,0.02,0.03,0.04,0.05,0.06,,"),
+              std::string::npos)
+        << csv.out;
+}
+
+TEST(Decoder, CsvHasAHeaderRowAndOneRowPerFrame) {
+    TempLog log(Header("880715 093012") + "\n" + Row(0, kReadings) + "\n" + Header("880715 093112") + "\n");
+    const Outcome run = Decode({"--csv", log.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    std::stringstream text(run.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("frame,time,0 Solar Array -Y current [mA],1 Nav Mag X axis [\xC2\xB5T],"))
+        << lines[0];
+    EXPECT_NE(lines[0].find(",4 Sun Sensor 1,"), std::string::npos);
+    EXPECT_TRUE(lines[0].ends_with(",59 CCD Camera Temp [\xC2\xB0" "C]\r"));
+    EXPECT_EQ(lines[2], "1,09:31:12" + std::string(60, ',') + "\r");
+}
+
+TEST(Decoder, ExitStatusesAndMessages) {
+    TempLog noHeader("just noise\n");
+    const std::string missing = noHeader.folder() + "/missing.raw";
+
+    const Outcome none = Decode({noHeader.path()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "orbilog-decode: " + noHeader.path() + ": no frame header\n");
+
+    const Outcome gone = Decode({missing});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.out, "");
+    EXPECT_EQ(gone.err, "orbilog-decode: " + missing + ": No such file or directory\n");
+
+    const Outcome device = Decode({"/dev/zero"});
+    EXPECT_EQ(device.status, 1);
+    EXPECT_EQ(device.err, "orbilog-decode: /dev/zero: Not a regular file\n");
+
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--bogus", noHeader.path()}, {"a", "b"}}) {
+        const Outcome usage = Decode(args);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_EQ(usage.out, "");
+        EXPECT_NE(usage.err.find("Usage: orbilog-decode"), std::string::npos);
+    }
+    const Outcome help = Decode({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: orbilog-decode"), std::string::npos);
+}
+
+TEST(Decoder, WarnsWhenTheLogIsCutAfter501Frames) {
+    std::string log;
+    for (int frame = 0; frame < 502; ++frame) log += Header("880715 000000") + "\n";
+    TempLog file(log);
+    const Outcome run = Decode({file.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "orbilog-decode: " + file.path() + ": warning: only the first 501 frames were read\n");
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["truncated"], true);
+    EXPECT_EQ(doc["frames"], 501);
+    EXPECT_EQ(doc["frame_labels"].size(), 501u);
+}
+
+TEST(Decoder, DecodesTheSampleLog) {
+    const Outcome run = Decode({ORBILOG_SAMPLES_DIR "/uo11-sample.raw"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    EXPECT_GE(doc["frames"].get<int>(), 3);
+    EXPECT_GT(doc["bad_values"].get<int>(), 0);
+    EXPECT_GT(doc["good_values"].get<int>(), doc["bad_values"].get<int>());
+}
+
+}  // namespace
+}  // namespace orbilog
