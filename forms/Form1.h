@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "CommonDialog1.h"
+#include "Form1StatusFields.h"
+#include "MSChart1.h"
+#include "Module1.h"
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace orbilog {
+
+// The main window: the channel grid, the status strip, the chart of the chosen
+// channel and the menu bar. Every control carries its name, with its index
+// for the control arrays, as its object name: "Text1(5)", "Option1(0)".
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window works on the program's one store, which outlives it.
+    explicit Form1(TelemetryStore& store, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Places the window in the middle of its screen's free area.
+    void CentreOnScreen();
+
+    // Seams: the file dialog of the Open command, and where the warning after
+    // an incomplete load goes (a message box unless replaced).
+    void SetCommonDialog1(std::unique_ptr<CommonDialog1> dialog);
+    using WarningSink = std::function<void(const QString& text)>;
+    void SetWarningSink(WarningSink sink);
+
+    StatusFields& Fields() { return fields_; }
+    QtMSChart1& Chart() { return *chart_; }
+
+    // Event handlers.
+    void MenuFileOpen_Click();
+    void MenuFileExit_Click();
+    void CommandExit_Click();
+    void FormDigital_Click();
+    void MenuInfo_Click();
+    void Option1_Click(std::int16_t index);
+
+    // The controls, owned by the window.
+    std::array<QRadioButton*, AnalogChannels> Option1{};
+    std::array<QLabel*, AnalogChannels> Label1{};
+    std::array<QLineEdit*, AnalogChannels> Text1{};
+    std::array<QLabel*, AnalogChannels> Label2{};
+    std::array<QLabel*, 3> Label4{};
+    std::array<QLineEdit*, 5> Text3{};
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* CommandExit = nullptr;
+    QFrame* Line1 = nullptr;
+    QFrame* Line2 = nullptr;
+    QMenu* MnuFile = nullptr;
+    QAction* MenuFileOpen = nullptr;
+    QAction* MenuFileExit = nullptr;
+    QAction* FormDigital = nullptr;
+    QAction* MenuInfo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void Form1_Load();
+    void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
+    void EndProgram();
+
+    TelemetryStore& store_;
+    Form1StatusFields fields_;
+    std::unique_ptr<CommonDialog1> commonDialog1_;
+    WarningSink warn_;
+    QButtonGroup* option1Group_ = nullptr;
+    QtMSChart1* chart_ = nullptr;
+    bool ending_ = false;
+};
+
+}  // namespace orbilog

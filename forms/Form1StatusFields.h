@@ -1,0 +1,25 @@
+#pragma once
+
+#include "StatusFields.h"
+
+namespace orbilog {
+
+class Form1;
+
+// The status fields as the main window's text boxes show them. Values are
+// written with the decimal separator of the window's locale; while busy the
+// wait cursor shows.
+class Form1StatusFields final : public StatusFields {
+public:
+    explicit Form1StatusFields(Form1& form) : form_(form) {}
+
+    void Write(FieldId field, std::string_view text) override;
+    void SetBusy(bool busy) override;
+    std::string DecimalSeparator() const override;
+
+private:
+    Form1& form_;
+    bool busy_ = false;
+};
+
+}  // namespace orbilog
