@@ -1,0 +1,328 @@
+// The main window through its state: controls and menu after start, the Open
+// command with the scripted dialog, the companion file and the warnings.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+#include "Form1.h"
+#include "FormsTestSupport.h"
+
+using namespace orbilog;
+using namespace orbilog::test;
+
+namespace {
+
+// A main window on its own store, with the scripted dialog and the warnings
+// caught in a list instead of message boxes.
+struct Window {
+    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
+    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
+    ScriptedDialog* Dialog = nullptr;
+    QStringList Warnings;
+
+    Window() {
+        auto dialog = std::make_unique<ScriptedDialog>();
+        Dialog = dialog.get();
+        Form->SetCommonDialog1(std::move(dialog));
+        Form->SetWarningSink([this](const QString& text) { Warnings.append(text); });
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // File, Open, with the user choosing path ("" cancels).
+    void Open(const QString& path) {
+        Dialog->Answers.push_back(path);
+        Form->MenuFileOpen->trigger();
+    }
+};
+
+const QString LogFilter = QStringLiteral("Log Files (*.raw)|*.raw|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+
+// One header 880715 093012 and one clean row of channels 00 to 09.
+QStringList WorkedRoadLog() {
+    return {Header(QStringLiteral("880715 093012")),
+            Row({{0, 999}, {1, 90}, {2, 455}, {3, 500}, {4, 50}, {5, 123}, {6, 0}, {7, 999}, {8, 100}, {9, 7}})};
+}
+
+QStringList AllBoxTexts(const Form1& form) {
+    QStringList texts;
+    for (const QLineEdit* box : form.findChildren<QLineEdit*>()) texts.append(box->text());
+    return texts;
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void stateAfterStart() {
+        Window w;
+        Form1& form = *w.Form;
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog"));
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.Label1[0]->text(), QStringLiteral("Solar Array -Y current"));
+        QCOMPARE(form.Label2[1]->text(), QStringLiteral("µT"));
+        QCOMPARE(form.Label2[11]->text(), QStringLiteral("°C"));
+        QCOMPARE(form.Label1[31]->text(), QStringLiteral(" -10V Line Current"));
+        QCOMPARE(form.Label1[59]->text(), QStringLiteral("CCD Camera Temp"));
+        for (int ch : {4, 9, 12}) QVERIFY(form.Label2[ch]->text().isEmpty());
+        QCOMPARE(form.Label4[1]->text(), QStringLiteral("first frame:"));
+
+        QCOMPARE(form.findChildren<QLineEdit*>().size(), 60 + 5 + 2);
+        for (const QString& text : AllBoxTexts(form)) QVERIFY(text.isEmpty());
+        for (const QLineEdit* box : form.findChildren<QLineEdit*>()) QVERIFY(box->isReadOnly());
+        QVERIFY(form.Frame1->title().isEmpty());
+        QCOMPARE(form.Chart().RowCount(), 0);
+
+        // One exclusive group of 60 buttons, none chosen.
+        QCOMPARE(form.Option1[0]->group()->buttons().size(), 60);
+        QVERIFY(form.Option1[0]->group()->exclusive());
+        QVERIFY(form.Option1[0]->group()->checkedButton() == nullptr);
+
+        // The menu bar: File with Open and Exit, Digital Status hidden, Info.
+        QStringList bar;
+        for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
+        QCOMPARE(bar, (QStringList{"File", "Digital Status", "Info"}));
+        QCOMPARE(form.MnuFile->actions(), (QList<QAction*>{form.MenuFileOpen, form.MenuFileExit}));
+        QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("Open"));
+        QCOMPARE(form.MenuFileExit->text(), QStringLiteral("Exit"));
+        QVERIFY(!form.FormDigital->isVisible());
+        QVERIFY(form.MenuInfo->isVisible());
+        for (const QAction* entry : form.findChildren<QAction*>()) QVERIFY(entry->shortcut().isEmpty());
+        QCOMPARE(form.findChild<QMenu*>(QStringLiteral("MnuFile")), form.MnuFile);
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
+
+        // Fixed size without minimise or maximise button; focus in Text3(1).
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text3[1]));
+    }
+
+    void placement_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");  // left, top, width, height
+        QTest::newRow("client area") << "Form1Client" << QRect(0, 0, 11865, 10425);
+        QTest::newRow("first option") << "Option1(0)" << QRect(120, 600, 255, 255);
+        QTest::newRow("name, column 1") << "Label1(27)" << QRect(4440, 2280, 1935, 255);
+        QTest::newRow("last value box") << "Text1(59)" << QRect(10560, 5160, 735, 285);
+        QTest::newRow("unit, column 2") << "Label2(45)" << QRect(11400, 1800, 375, 255);
+        QTest::newRow("date label") << "Label4(0)" << QRect(120, 120, 495, 255);
+        QTest::newRow("last frame time") << "Text3(2)" << QRect(5040, 120, 975, 285);
+        QTest::newRow("value counts") << "Text3(4)" << QRect(8280, 120, 2055, 285);
+        QTest::newRow("frame count") << "Text2" << QRect(10560, 120, 1095, 285);
+        QTest::newRow("chart frame") << "Frame1" << QRect(120, 5640, 11655, 4215);
+        QTest::newRow("chart in its frame") << "MSChart1" << QRect(120, 240, 11415, 3855);
+        QTest::newRow("log path") << "Text4" << QRect(120, 9960, 9735, 285);
+        QTest::newRow("exit button") << "CommandExit" << QRect(10800, 9960, 975, 375);
+        QTest::newRow("line under the strip") << "Line2" << QRect(0, 480, 11880, 15);
+    }
+
+    void placement() {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        Window w;
+        const QWidget* control = w.Form->findChild<QWidget*>(name);
+        QVERIFY2(control != nullptr, qPrintable(name));
+        QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    }
+
+    void openShowsTheWorkedRoad() {
+        QTemporaryDir folder;
+        const QString path = WriteLog(folder, QStringLiteral("pass.raw"), WorkedRoadLog());
+        Window w;
+        Form1& form = *w.Form;
+        w.Open(path);
+
+        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1", "ShowOpen"}));
+        QCOMPARE(form.Text3[0]->text(), QStringLiteral("15.07.1988"));
+        QCOMPARE(form.Text3[1]->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.Text3[2]->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.Text2->text(), QStringLiteral("1 records"));
+        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
+        QCOMPARE(form.Text3[3]->text(), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(form.Text4->text(), path);
+        const QStringList values{"-917.7", "-54.64", "0", "6.35", "0.5", "1.23", "0", "9.99", "1", "0.07"};
+        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.Text1[ch]->text(), values[ch]);
+        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.Text1[ch]->text().isEmpty());
+        QCOMPARE(w.Store->CurrentFrame, std::int16_t{0});
+        QCOMPARE(w.Store->FrameLabels[0], std::string("09:30:12"));
+        QCOMPARE(w.Store->FrameRecords[0][1], -54.64f);
+        QCOMPARE(w.Store->LogPath, path.toStdString());
+        QVERIFY(form.FormDigital->isVisible());
+        QVERIFY(w.Warnings.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);  // idle again
+
+        // The next Open sets the dialog up afresh.
+        w.Dialog->Calls.clear();
+        w.Open(QString());
+        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1", "ShowOpen"}));
+    }
+
+    void cancelAtFirstOpenReadsNothing() {
+        QTemporaryDir folder;
+        Window w;
+        w.Open(QString());
+        QVERIFY(w.Form->FormDigital->isVisible());
+        for (const QString& text : AllBoxTexts(*w.Form)) QVERIFY(text.isEmpty());
+        QVERIFY(w.Store->LogPath.empty());
+        QVERIFY(w.Warnings.isEmpty());
+    }
+
+    void cancelAfterLoadResetsStoreButKeepsBoxes() {
+        QTemporaryDir folder;
+        Window w;
+        Form1& form = *w.Form;
+        w.Open(WriteLog(folder, QStringLiteral("pass.raw"), WorkedRoadLog()));
+        w.Open(QString());
+
+        QVERIFY(form.Text4->text().isEmpty());
+        QVERIFY(w.Store->LogPath.empty());
+        QCOMPARE(w.Store->GoodValueCount, std::uint64_t{0});
+        QCOMPARE(w.Store->FrameRecords[0][0], NoValue);
+        QVERIFY(w.Store->FrameLabels[0].empty());
+        QCOMPARE(form.Text1[0]->text(), QStringLiteral("-917.7"));
+        QCOMPARE(form.Text3[0]->text(), QStringLiteral("15.07.1988"));
+        QCOMPARE(form.Text2->text(), QStringLiteral("1 records"));
+        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
+    }
+
+    void secondLogKeepsWhatItDoesNotCarry() {
+        QTemporaryDir folder;
+        Window w;
+        Form1& form = *w.Form;
+        w.Open(WriteLog(folder, QStringLiteral("first.raw"),
+                        {Header(QStringLiteral("880715 093012")),
+                         Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
+                         Row({{10, 2}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}})}));
+        QCOMPARE(form.Text1[13]->text(), QStringLiteral("0.01"));
+
+        // Channels 10 to 19 are missing from the second log.
+        w.Open(WriteLog(folder, QStringLiteral("second.raw"),
+                        {Header(QStringLiteral("990101 120000")),
+                         Row({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}})}));
+        QCOMPARE(form.Text1[4]->text(), QStringLiteral("0.03"));
+        QCOMPARE(form.Text1[13]->text(), QStringLiteral("0.01"));
+        QCOMPARE(form.Text3[0]->text(), QStringLiteral("01.01.1999"));
+        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
+
+        // A log without a good row leaves the value counts alone.
+        w.Open(WriteLog(folder, QStringLiteral("third.raw"), {Header(QStringLiteral("000229 000001")), "noise"}));
+        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
+        QCOMPARE(form.Text3[3]->text(), QStringLiteral("0 good / 1 bad raws"));
+        QCOMPARE(form.Text1[4]->text(), QStringLiteral("0.03"));
+    }
+
+    void companionFile() {
+        QTemporaryDir folder;
+        Window w;
+
+        // Created empty beside the log, the suffix after the whole name.
+        w.Open(WriteLog(folder, QStringLiteral("orbit12.raw"), WorkedRoadLog()));
+        QFileInfo created(folder.filePath(QStringLiteral("orbit12.raw.ana")));
+        QVERIFY(created.isFile());
+        QCOMPARE(created.size(), qint64{0});
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("orbit12.ana"))));
+
+        // An existing file of that name keeps its content.
+        const QString kept = WriteLog(folder, QStringLiteral("kept.raw"), WorkedRoadLog());
+        QFile existing(kept + ".ana");
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("notes of the user");
+        existing.close();
+        w.Open(kept);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("notes of the user"));
+        existing.close();
+
+        // A link at that name is not followed.
+        const QString linked = WriteLog(folder, QStringLiteral("linked.raw"), WorkedRoadLog());
+        const QString target = folder.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QFile::link(target, linked + ".ana"));
+        w.Open(linked);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(linked + ".ana").isSymLink());
+
+        // Where it cannot be created the log is read all the same, silently.
+        const QString blocked = WriteLog(folder, QStringLiteral("blocked.raw"),
+                                         {Header(QStringLiteral("880715 093012")), Header(QStringLiteral("880715 093016"))});
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("blocked.raw.ana")));
+        w.Open(blocked);
+        QCOMPARE(w.Form->Text2->text(), QStringLiteral("2 records"));
+        QVERIFY(w.Warnings.isEmpty());
+
+        // A cancelled dialog creates nothing.
+        const auto before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        w.Open(QString());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+
+    void incompleteLoadWarnsOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no frame header") << "noheader" << "No frame header was found in ";
+        QTest::newRow("more than 501 frames") << "long" << "Only the first 501 frames were read.";
+        QTest::newRow("cannot be read") << "folder" << " could not be read: ";
+    }
+
+    void incompleteLoadWarnsOnce() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QString path;
+        if (kind == "noheader") {
+            path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
+        } else if (kind == "long") {
+            QStringList lines;
+            for (int frame = 0; frame < 502; ++frame)
+                lines.append(Header(QStringLiteral("880715 %1").arg(frame, 6, 10, QLatin1Char('0'))));
+            path = WriteLog(folder, QStringLiteral("long.raw"), lines);
+        } else {
+            path = folder.filePath(QStringLiteral("a folder.raw"));
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("a folder.raw")));
+        }
+        Window w;
+        w.Open(path);
+        QCOMPARE(w.Warnings.size(), 1);
+        QVERIFY2(w.Warnings[0].contains(expected), qPrintable(w.Warnings[0]));
+        QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.Warnings[0]));
+        QVERIFY(w.Form->FormDigital->isVisible());
+        if (kind == "long") QCOMPARE(w.Form->Text2->text(), QStringLiteral("501 records"));
+    }
+
+    void fileDialogFilters() {
+        QCOMPARE(QtCommonDialog1::NameFilters(LogFilter),
+                 (QStringList{"Log Files (*.raw) (*.raw)", "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}));
+    }
+
+    // Last: ending the program asks the application to quit.
+    void closingTheWindowClosesTheOthers() {
+        Window w;
+        QWidget other;
+        other.show();
+        w.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+        QVERIFY(w.Form->close());
+        QVERIFY(!other.isVisible());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"
