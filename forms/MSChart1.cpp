@@ -144,6 +144,12 @@ void QtMSChart1::Refresh() {
     if (low == high) {
         low -= 1;
         high += 1;
+    } else {
+        // Room for the markers of the highest and lowest points; a scale of
+        // values that are never negative stays so.
+        const double pad = (high - low) / 20;
+        low = low >= 0 ? std::max(0.0, low - pad) : low - pad;
+        high += pad;
     }
     series_->replace(points);
     series_->setPointsVisible(RowCount() <= MarkedRowLimit);
