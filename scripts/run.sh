@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and decodes the sample log.
+# Installs what is missing, builds, and starts Orbilog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
-build/cli/orbilog-decode samples/uo11-sample.raw
+exec build/app/orbilog
