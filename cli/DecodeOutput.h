@@ -14,6 +14,7 @@ public:
     void Write(FieldId field, std::string_view text) override;
     void SetBusy(bool) override {}
     std::string DecimalSeparator() const override { return "."; }
+    bool WantsEveryWrite() const override { return false; }  // only the last texts are printed
 
     // The fields that were written, in the order Text1(0..59), Text2, Text3(0..4), Text4.
     const std::array<std::optional<std::string>, 67>& Texts() const { return texts_; }

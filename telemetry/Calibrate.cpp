@@ -1,6 +1,7 @@
 #include "Calibrate.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,17 +101,35 @@ float RoundToCents(double v) {
     return negative ? -result : result;
 }
 
+// The same rounding without writing the decimal out, where that is safe.
+// The result in hundredths is the whole part of D * 100 + 0.5, D being the
+// 15-digit form of |v|. D differs from |v| by at most 5e-12 (|v| < 10^4), and
+// |v| * 100 + 0.5 is computed to within 1e-9: so where that sum lies farther
+// than 1e-7 from a whole number, its whole part is the one D gives. Near a
+// whole number, a half cent, the decimal text decides.
+float RoundToCentsQuickly(double v) {
+    const double magnitude = std::fabs(v);
+    const double shifted = magnitude * 100.0 + 0.5;
+    const double cents = std::floor(shifted);
+    const double fraction = shifted - cents;
+    if (!(magnitude < 1e4) || fraction < 1e-7 || fraction > 1.0 - 1e-7) return RoundToCents(v);
+    if (cents == 0) return 0.0f;
+    const auto result = static_cast<float>(cents / 100.0);
+    return v < 0 ? -result : result;
+}
+
 }  // namespace
 
-float Calibrate(std::int16_t channel, double x) { return RoundToCents(Formula(channel, x)); }
+float Calibrate(std::int16_t channel, double x) { return RoundToCentsQuickly(Formula(channel, x)); }
+
+float CalibrateByDecimalText(std::int16_t channel, double x) { return RoundToCents(Formula(channel, x)); }
 
 float CalibratedValue(int channel, int reading) {
     static const auto table = [] {
         auto* values = new std::array<float, AnalogChannels * 1000>;
         for (int ch = 0; ch < AnalogChannels; ++ch)
             for (int x = 0; x < 1000; ++x)
-                (*values)[static_cast<std::size_t>(ch * 1000 + x)] =
-                    Calibrate(static_cast<std::int16_t>(ch), x);
+                (*values)[static_cast<std::size_t>(ch * 1000 + x)] = Calibrate(static_cast<std::int16_t>(ch), x);
         return values;
     }();
     return (*table)[static_cast<std::size_t>(channel * 1000 + reading)];

@@ -10,6 +10,10 @@ namespace orbilog {
 // zero, then the nearest single. Zero is always +0.
 float Calibrate(std::int16_t channel, double x);
 
+// The same result, always computed by way of the 15-digit decimal text
+// (Calibrate takes a shorter road where it gives the same value).
+float CalibrateByDecimalText(std::int16_t channel, double x);
+
 // The same result, looked up in a table built once on first use.
 float CalibratedValue(int channel, int reading);
 

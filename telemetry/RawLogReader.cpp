@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 
 #include "Latin1.h"
 #include "LeadingNumber.h"
 #include "PlainDecimal.h"
-#include "RowDecoder.h"
+#include "RowDecodeSession.h"
 
 namespace orbilog {
 namespace {
@@ -20,6 +23,37 @@ constexpr std::size_t RowLength = 60;
 constexpr int MarkerLength = static_cast<int>(FrameHeaderMarker.size());
 
 bool EndsItem(char c) { return c == ',' || c == '\n' || c == '\r'; }
+
+// The first byte of [p, end) that ends an item (a comma, LF or CR), or end.
+// firstU is set to the first 'U' in front of it, where the marker may begin,
+// unless it was set already.
+const char* FindItemEnd(const char* p, const char* end, const char*& firstU) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i u = _mm_set1_epi8('U');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, lf)), _mm_cmpeq_epi8(chunk, cr))));
+        auto us = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, u)));
+        if (stops != 0) {
+            const int at = __builtin_ctz(stops);
+            us &= (1u << at) - 1;
+            if (us != 0 && !firstU) firstU = p + __builtin_ctz(us);
+            return p + at;
+        }
+        if (us != 0 && !firstU) firstU = p + __builtin_ctz(us);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (EndsItem(*p)) return p;
+        if (*p == 'U' && !firstU) firstU = p;
+    }
+    return end;
+}
 
 // The 60-character layout test: the second digits of the channel numbers of
 // fields 0, 2, 5 and 9 read 0, 2, 5 and 9.
@@ -59,9 +93,12 @@ std::string RecordsText(int frames) { return PlainIntegerText(frames) + " record
 
 }  // namespace
 
-RawLogParser::RawLogParser(TelemetryStore& store, StatusFields& fields) : store_(store), fields_(fields) {
+RawLogParser::RawLogParser(TelemetryStore& store, StatusFields& fields)
+    : store_(store), fields_(fields), rows_(std::make_unique<detail::RowDecodeSession>(fields)) {
     store_.CurrentFrame = 0;
 }
+
+RawLogParser::~RawLogParser() = default;
 
 bool RawLogParser::Feed(std::string_view bytes) {
     const char* p = bytes.data();
@@ -81,45 +118,69 @@ bool RawLogParser::Feed(std::string_view bytes) {
             }
             if (p == end) break;
         }
-        const char* stop = p;
-        while (stop < end && !EndsItem(*stop)) ++stop;
-        if (stop > p) {
-            atItemStart_ = false;
-            pendingItem_ = true;
-            const auto count = static_cast<std::size_t>(stop - p);
-            if (length_ < HeadCapacity)
-                std::memcpy(head_ + length_, p, std::min<std::size_t>(count, HeadCapacity - length_));
-            length_ += count;
-            // Look for the marker, and take the stamp behind its first occurrence.
-            for (const char* q = p; q < stop; ++q) {
-                if (hasMarker_) {
-                    if (stampLength_ == static_cast<int>(sizeof stamp_)) break;
-                    stamp_[stampLength_++] = *q;
-                } else if (*q == FrameHeaderMarker[static_cast<std::size_t>(markerMatched_)]) {
-                    if (++markerMatched_ == MarkerLength) hasMarker_ = true;
-                } else if (markerMatched_ == 0) {
-                    // Jump to the next possible start of the marker.
-                    const void* u = std::memchr(q, 'U', static_cast<std::size_t>(stop - q));
-                    if (!u) break;
-                    q = static_cast<const char*>(u);
-                    markerMatched_ = 1;
-                } else {
-                    // No 'U' inside the marker after its first character, so a
-                    // failed match can only restart at this character.
-                    markerMatched_ = *q == 'U' ? 1 : 0;
+        const char* firstU = nullptr;
+        const char* const stop = FindItemEnd(p, end, firstU);
+        if (stop == end) {  // the item goes on in the next bytes
+            ReadItemAcrossBlocks(p, end);
+            break;
+        }
+        if (length_ == 0) {
+            // The whole item lies in these bytes: it is classified in place.
+            const std::string_view item(p, static_cast<std::size_t>(stop - p));
+            std::string_view stamp;
+            bool hasMarker = false;
+            if (firstU) {
+                const std::size_t at = item.find(FrameHeaderMarker, static_cast<std::size_t>(firstU - p));
+                if (at != std::string_view::npos) {
+                    hasMarker = true;
+                    stamp = item.substr(at + FrameHeaderMarker.size(), sizeof stamp_);
                 }
             }
+            HandleItem(item, item.size(), hasMarker, stamp);
+            atItemStart_ = true;
+            pendingItem_ = false;
+        } else {
+            ReadItemAcrossBlocks(p, stop);
+            EndItem();
         }
-        if (stop == end) break;  // the item goes on in the next bytes
         afterCR_ = *stop == '\r';
         p = stop + 1;
-        EndItem();
     }
     return !stopped_;
 }
 
+void RawLogParser::ReadItemAcrossBlocks(const char* p, const char* stop) {
+    if (stop == p) return;
+    atItemStart_ = false;
+    pendingItem_ = true;
+    const auto count = static_cast<std::size_t>(stop - p);
+    if (length_ < HeadCapacity)
+        std::memcpy(head_ + length_, p, std::min<std::size_t>(count, HeadCapacity - static_cast<std::size_t>(length_)));
+    length_ += count;
+    // Look for the marker, and take the stamp behind its first occurrence.
+    for (const char* q = p; q < stop; ++q) {
+        if (hasMarker_) {
+            if (stampLength_ == static_cast<int>(sizeof stamp_)) break;
+            stamp_[stampLength_++] = *q;
+        } else if (*q == FrameHeaderMarker[static_cast<std::size_t>(markerMatched_)]) {
+            if (++markerMatched_ == MarkerLength) hasMarker_ = true;
+        } else if (markerMatched_ == 0) {
+            // Jump to the next possible start of the marker.
+            const void* u = std::memchr(q, 'U', static_cast<std::size_t>(stop - q));
+            if (!u) break;
+            q = static_cast<const char*>(u);
+            markerMatched_ = 1;
+        } else {
+            // No 'U' inside the marker after its first character, so a
+            // failed match can only restart at this character.
+            markerMatched_ = *q == 'U' ? 1 : 0;
+        }
+    }
+}
+
 void RawLogParser::EndItem() {
-    HandleItem();
+    HandleItem(std::string_view(head_, static_cast<std::size_t>(std::min<std::uint64_t>(length_, HeadCapacity))),
+               length_, hasMarker_, std::string_view(stamp_, static_cast<std::size_t>(stampLength_)));
     length_ = 0;
     atItemStart_ = true;
     pendingItem_ = false;
@@ -128,15 +189,13 @@ void RawLogParser::EndItem() {
     stampLength_ = 0;
 }
 
-void RawLogParser::HandleItem() {
-    std::string_view head(head_, std::min<std::uint64_t>(length_, HeadCapacity));
-    std::uint64_t length = length_;
-    const std::string_view stamp(stamp_, static_cast<std::size_t>(stampLength_));
-
+// head holds the item's first characters (at least 61 of them when it is
+// longer), length its full length.
+void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool hasMarker, std::string_view stamp) {
     if (!foundHeader_) {
         // Items in front of the first header are neither decoded nor counted;
         // the first item holding the marker is frame 0's header, whatever its length.
-        if (!hasMarker_) return;
+        if (!hasMarker) return;
         foundHeader_ = true;
         const StampTexts texts = ReadStamp(stamp);
         fields_.Write(Text3(0), texts.Date);
@@ -156,9 +215,9 @@ void RawLogParser::HandleItem() {
         // Never a header here; a row that fails the layout test is dropped.
         if (PassesLayoutTest(head)) {
             ++goodRows_;
-            DecodeRow(store_, fields_, head);
+            rows_->Decode(store_, head.substr(0, RowLength));
         }
-    } else if (hasMarker_) {
+    } else if (hasMarker) {
         if (store_.CurrentFrame == FrameCapacity - 1) {
             stopped_ = true;  // no frame beyond 500: this header and all after it stay unread
             return;
@@ -175,6 +234,7 @@ void RawLogParser::HandleItem() {
 }
 
 void RawLogParser::WriteRowCounts() {
+    rows_->Flush(store_);
     fields_.Write(Text3(3), PlainIntegerText(static_cast<std::int64_t>(goodRows_)) + " good / " +
                                 PlainIntegerText(static_cast<std::int64_t>(badItems_)) + " bad raws");
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "StatusFields.h"
 #include "TelemetryStore.h"
@@ -30,11 +33,18 @@ LoadOutcome LoadRawLog(TelemetryStore& store, StatusFields& fields, const std::s
 
 namespace orbilog {
 
+namespace detail {
+class RowDecodeSession;
+}
+
 // One load's reading state, fed with the log's bytes in pieces of any size.
 // LoadRawLog drives it from a file; it can equally be fed from memory.
 class RawLogParser {
 public:
     RawLogParser(TelemetryStore& store, StatusFields& fields);
+    ~RawLogParser();
+    RawLogParser(const RawLogParser&) = delete;
+    RawLogParser& operator=(const RawLogParser&) = delete;
 
     // Handles the next bytes of the log. Returns false once the load has
     // stopped at a 502nd frame header: nothing more is read after that.
@@ -49,15 +59,18 @@ public:
     void Abandon();
 
 private:
+    void ReadItemAcrossBlocks(const char* p, const char* stop);
     void EndItem();
-    void HandleItem();
+    void HandleItem(std::string_view head, std::uint64_t length, bool hasMarker, std::string_view stamp);
     void WriteRowCounts();
 
     TelemetryStore& store_;
     StatusFields& fields_;
+    std::unique_ptr<detail::RowDecodeSession> rows_;
 
-    // The item being read: its first characters, its length, whether it holds
-    // the marker, and the stamp after the first marker.
+    // An item that runs past the end of the bytes fed so far: its first
+    // characters, its length, whether it holds the marker, and the stamp
+    // after the first marker. An item within one piece is read in place.
     static constexpr std::size_t HeadCapacity = 61;
     char head_[HeadCapacity] = {};
     std::uint64_t length_ = 0;

@@ -37,6 +37,11 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // The separator used when values are written as text.
     virtual std::string DecimalSeparator() const = 0;
+    // Whether every write must reach the sink as it happens. A sink that keeps
+    // only the last text of each field and shows nothing while a load runs may
+    // answer false: a load then writes each value box and the value counts
+    // once, with the text they would have ended with, before the row counts.
+    virtual bool WantsEveryWrite() const { return true; }
 };
 
 }  // namespace orbilog

@@ -46,6 +46,8 @@ TEST(Calibrate, EveryPairIsAValueInRangeWithAtMostTwoDecimals) {
             ASSERT_LE(value, 4995.0f);
             ASSERT_FALSE(value == 0.0f && std::signbit(value)) << ch << " " << x;
             ASSERT_EQ(CalibratedValue(ch, x), value);
+            // The shorter road Calibrate takes gives exactly the value of the decimal rounding.
+            ASSERT_EQ(value, CalibrateByDecimalText(static_cast<std::int16_t>(ch), x)) << ch << " " << x;
             const double cents = static_cast<double>(value) * 100.0;
             ASSERT_NEAR(cents, std::round(cents), 0.05) << ch << " " << x;
         }
