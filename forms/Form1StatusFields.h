@@ -16,6 +16,9 @@ public:
     void Write(FieldId field, std::string_view text) override;
     void SetBusy(bool busy) override;
     std::string DecimalSeparator() const override;
+    // The window is not drawn while a load runs, so only the last text of
+    // each field is ever seen.
+    bool WantsEveryWrite() const override { return false; }
 
 private:
     Form1& form_;
