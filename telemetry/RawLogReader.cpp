@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -281,7 +282,7 @@ LoadOutcome CannotRead(std::string reason) {
 
 // Opens a regular file for reading. A FIFO, a device or a folder is refused
 // at once: opening without blocking keeps a FIFO from waiting for a writer.
-int OpenRegularFile(const std::string& path, std::string& reason) {
+int OpenRegularFile(const std::string& path, std::string& reason, std::uint64_t& size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -298,6 +299,7 @@ int OpenRegularFile(const std::string& path, std::string& reason) {
         ::close(fd);
         return -1;
     }
+    size = static_cast<std::uint64_t>(info.st_size);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
@@ -310,15 +312,17 @@ LoadOutcome LoadRawLog(TelemetryStore& store, StatusFields& fields, const std::s
     fields.SetBusy(true);
 
     std::string reason;
-    const int fd = OpenRegularFile(path, reason);
+    std::uint64_t size = 0;
+    const int fd = OpenRegularFile(path, reason, size);
     if (fd < 0) {
         fields.SetBusy(false);
         return CannotRead(reason);
     }
     FileCloser closer(fd);
 
-    constexpr std::size_t BlockSize = 1 << 20;
-    const auto block = std::make_unique<char[]>(BlockSize);
+    // Blocks of 1 MiB, or less for a smaller file: one read more finds its end.
+    const auto BlockSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, 1 << 20));
+    const std::unique_ptr<char[]> block(new char[BlockSize]);
     for (;;) {
         const ssize_t got = ::read(fd, block.get(), BlockSize);
         if (got < 0) {

@@ -6,45 +6,19 @@
 #include <sstream>
 
 #include "DecodeOutput.h"
+#include "DecoderRun.h"
 #include "TestSupport.h"
 
 namespace orbilog {
 namespace {
 
+using testing::Decode;
 using testing::Field;
 using testing::Header;
 using testing::Row;
+using testing::Outcome;
 using testing::TempLog;
 using Json = nlohmann::json;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Outcome Decode(const std::vector<std::string>& args) {
-    TempLog outputs("");
-    std::string command = Quote(ORBILOG_DECODE_PATH);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote(outputs.folder() + "/out") + " 2>" + Quote(outputs.folder() + "/err") + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(outputs.folder() + "/out"),
-            Slurp(outputs.folder() + "/err")};
-}
 
 const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
 

@@ -18,6 +18,7 @@ public:
     }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
     std::string DecimalSeparator() const override { return separator; }
+    bool WantsEveryWrite() const override { return everyWrite; }
 
     // The last text of a field, or "<unwritten>".
     std::string Last(const std::string& name) const {
@@ -30,6 +31,7 @@ public:
     std::map<std::string, std::string> last;
     std::vector<bool> busyChanges;
     std::string separator = ".";
+    bool everyWrite = true;
 };
 
 // A six-character field of channel ch and a three-character reading, with a

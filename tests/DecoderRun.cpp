@@ -1,0 +1,39 @@
+#include "DecoderRun.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "TestSupport.h"
+
+namespace orbilog::testing {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+Outcome Decode(const std::vector<std::string>& args) {
+    TempLog outputs("");
+    std::string command = "timeout 120 " + Quote(ORBILOG_DECODE_PATH);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(outputs.folder() + "/out") + " 2>" + Quote(outputs.folder() + "/err") + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Slurp(outputs.folder() + "/out"),
+            Slurp(outputs.folder() + "/err")};
+}
+
+}  // namespace orbilog::testing

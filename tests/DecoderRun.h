@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orbilog::testing {
+
+// How a run of orbilog-decode ended: its exit status (124 when it ran past
+// the time limit, 128 + n when signal n ended it) and what it printed.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs orbilog-decode with the given arguments and empty standard input, and
+// stops it after two minutes.
+Outcome Decode(const std::vector<std::string>& args);
+
+}  // namespace orbilog::testing
