@@ -3,6 +3,8 @@
 
 #include "Form1.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,28 +24,32 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "Form2.h"
+#include "Form3.h"
 #include "TextFit.h"
+#include "Twips.h"
 
 namespace orbilog {
 
 namespace {
 
-// Positions and sizes are kept in twips, 15 to the pixel at 96 dots per inch;
-// Qt scales the pixels on screens of higher density.
-constexpr int TwipsPerPixel = 15;
-
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
-}
-
-QString Indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 QIcon OrbilogIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 256}) icon.addFile(QStringLiteral(":/orbilog/orbilog-%1.png").arg(size));
     return icon;
+}
+
+// Places a window that has no owner centred over the main window, kept
+// inside the free area of the screen.
+void PlaceOver(QWidget* window, const QWidget* over) {
+    QRect area(QPoint(), window->size());
+    area.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect free = screen->availableGeometry();
+        area.moveLeft(std::clamp(area.left(), free.left(), std::max(free.left(), free.right() - area.width())));
+        area.moveTop(std::clamp(area.top(), free.top(), std::max(free.top(), free.bottom() - area.height())));
+    }
+    window->move(area.topLeft());
 }
 
 // The grid: three columns of twenty channels, 240 twips from row to row.
@@ -70,7 +76,12 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
     Form1_Load();
 }
 
-Form1::~Form1() = default;
+// The status and Info windows have no owner; what is still open goes with the
+// main window.
+Form1::~Form1() {
+    delete form3_.data();
+    delete form2_.data();
+}
 
 void Form1::BuildControls() {
     auto* client = new QWidget(this);
@@ -238,9 +249,30 @@ void Form1::SetCommonDialog1(std::unique_ptr<CommonDialog1> dialog) { commonDial
 void Form1::SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
 
 // The Digital Status and Info windows hang on these two entries.
-void Form1::FormDigital_Click() {}
+Form3* Form1::StatusWindow() const { return form3_.data(); }
 
-void Form1::MenuInfo_Click() {}
+Form2* Form1::InfoWindow() const { return form2_.data(); }
+
+void Form1::FormDigital_Click() {
+    if (!form3_) {
+        form3_ = new Form3();
+        PlaceOver(form3_, this);
+    }
+    form3_->show();
+    form3_->raise();
+    form3_->activateWindow();
+    form3_->FillStatusLines(store_);
+}
+
+void Form1::MenuInfo_Click() {
+    if (!form2_) {
+        form2_ = new Form2();
+        PlaceOver(form2_, this);
+    }
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+}
 
 void Form1::MenuFileExit_Click() { close(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,9 @@ class QRadioButton;
 
 namespace orbilog {
 
+class Form2;
+class Form3;
+
 // The main window: the channel grid, the status strip, the chart of the chosen
 // channel and the menu bar. Every control carries its name, with its index
 // for the control arrays, as its object name: "Text1(5)", "Option1(0)".
@@ -44,6 +48,9 @@ public:
     void SetWarningSink(WarningSink sink);
 
     StatusFields& Fields() { return fields_; }
+    // The digital status and Info windows while they are open, else null.
+    Form3* StatusWindow() const;
+    Form2* InfoWindow() const;
     QtMSChart1& Chart() { return *chart_; }
 
     // Event handlers.
@@ -90,6 +97,8 @@ private:
     QButtonGroup* option1Group_ = nullptr;
     QtMSChart1* chart_ = nullptr;
     bool ending_ = false;
+    QPointer<Form3> form3_;
+    QPointer<Form2> form2_;
 };
 
 }  // namespace orbilog

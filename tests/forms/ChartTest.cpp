@@ -17,20 +17,9 @@ using namespace orbilog::test;
 
 namespace {
 
-struct Window {
-    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
-    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
-    ScriptedDialog* Dialog = nullptr;
-
+struct Window : TestWindow {
     Window() {
-        auto dialog = std::make_unique<ScriptedDialog>();
-        Dialog = dialog.get();
-        Form->SetCommonDialog1(std::move(dialog));
         Form->SetWarningSink([](const QString& text) { QFAIL(qPrintable(text)); });
-    }
-    void Open(const QString& path) {
-        Dialog->Answers.push_back(path);
-        Form->MenuFileOpen->trigger();
     }
     void Choose(int channel) {
         Form->Option1[channel]->click();

@@ -22,29 +22,7 @@ using namespace orbilog::test;
 
 namespace {
 
-// A main window on its own store, with the scripted dialog and the warnings
-// caught in a list instead of message boxes.
-struct Window {
-    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
-    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
-    ScriptedDialog* Dialog = nullptr;
-    QStringList Warnings;
-
-    Window() {
-        auto dialog = std::make_unique<ScriptedDialog>();
-        Dialog = dialog.get();
-        Form->SetCommonDialog1(std::move(dialog));
-        Form->SetWarningSink([this](const QString& text) { Warnings.append(text); });
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    // File, Open, with the user choosing path ("" cancels).
-    void Open(const QString& path) {
-        Dialog->Answers.push_back(path);
-        Form->MenuFileOpen->trigger();
-    }
-};
+using Window = TestWindow;
 
 const QString LogFilter = QStringLiteral("Log Files (*.raw)|*.raw|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 

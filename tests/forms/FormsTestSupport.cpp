@@ -1,5 +1,7 @@
 #include "FormsTestSupport.h"
 
+#include <QAction>
+
 #include <QFile>
 #include <QTest>
 
@@ -44,6 +46,18 @@ void ScriptedDialog::ShowOpen() {
     Calls.append(QStringLiteral("ShowOpen"));
     fileName_ = Answers.empty() ? QString() : Answers.front();
     if (!Answers.empty()) Answers.pop_front();
+}
+
+TestWindow::TestWindow() {
+    auto dialog = std::make_unique<ScriptedDialog>();
+    Dialog = dialog.get();
+    Form->SetCommonDialog1(std::move(dialog));
+    Form->SetWarningSink([this](const QString& text) { Warnings.append(text); });
+}
+
+void TestWindow::Open(const QString& path) {
+    Dialog->Answers.push_back(path);
+    Form->MenuFileOpen->trigger();
 }
 
 }  // namespace orbilog::test

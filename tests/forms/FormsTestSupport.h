@@ -8,7 +8,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include <memory>
+
 #include "CommonDialog1.h"
+#include "Form1.h"
 
 namespace orbilog::test {
 
@@ -41,6 +44,22 @@ public:
 
 private:
     QString fileName_;
+};
+
+// A main window on its own store, with the scripted dialog and the warnings
+// caught in a list instead of message boxes.
+struct TestWindow {
+    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
+    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
+    ScriptedDialog* Dialog = nullptr;
+    QStringList Warnings;
+
+    TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    // File, Open, with the user choosing path ("" cancels).
+    void Open(const QString& path);
 };
 
 }  // namespace orbilog::test

@@ -1,0 +1,65 @@
+// The digital status window.
+
+#include "Form3.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Twips.h"
+
+namespace orbilog {
+
+namespace {
+
+constexpr int PointsPerColumn = 48;
+constexpr int LinesTop = 720;
+constexpr int LineStep = 240;
+
+}  // namespace
+
+Form3::Form3(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Form3"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Sizable, with minimise and maximise boxes; the controls have fixed
+    // places, so resizing only shows more or less of the window.
+    resize(Twips(0, 0, 10590, 12450).size());
+
+    Label2 = new QLabel(QStringLiteral("UO-11  Digital Status Channel"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips(240, 120, 6975, 495));
+    QFont heading = Label2->font();
+    heading.setPointSizeF(18);
+    heading.setBold(true);
+    Label2->setFont(heading);
+
+    for (int i = 0; i < StatusPointCount; ++i) {
+        const int column = i / PointsPerColumn;
+        const int row = i % PointsPerColumn;
+        auto* label = new QLabel(QStringLiteral("Label1"), this);
+        label->setObjectName(Indexed("Label1", i));
+        label->setGeometry(Twips(column == 0 ? 240 : 4800, LinesTop + LineStep * row, 4335, 255));
+        Label1[static_cast<std::size_t>(i)] = label;
+    }
+
+    Command1 = new QPushButton(QStringLiteral("Close"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Twips(9360, 11880, 975, 375));
+    QFont bold = Command1->font();
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    Command1->setFont(bold);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void Form3::FillStatusLines(const TelemetryStore& store) {
+    for (int i = 0; i < StatusPointCount; ++i)
+        Label1[static_cast<std::size_t>(i)]->setText(QString::fromStdString(StatusPointText(store, i)));
+}
+
+void Form3::Command1_Click() { close(); }
+
+}  // namespace orbilog
