@@ -52,6 +52,20 @@ void PlaceOver(QWidget* window, const QWidget* over) {
     window->move(area.topLeft());
 }
 
+// Shows a window that exists at most once: created, without owner, when it is
+// not open, else brought to the front.
+template <typename Window>
+Window* ShowOnce(QPointer<Window>& window, const QWidget* over) {
+    if (!window) {
+        window = new Window();
+        PlaceOver(window, over);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 // The grid: three columns of twenty channels, 240 twips from row to row.
 constexpr int GridTop = 600;
 constexpr int GridRowHeight = 240;
@@ -253,26 +267,9 @@ Form3* Form1::StatusWindow() const { return form3_.data(); }
 
 Form2* Form1::InfoWindow() const { return form2_.data(); }
 
-void Form1::FormDigital_Click() {
-    if (!form3_) {
-        form3_ = new Form3();
-        PlaceOver(form3_, this);
-    }
-    form3_->show();
-    form3_->raise();
-    form3_->activateWindow();
-    form3_->FillStatusLines(store_);
-}
+void Form1::FormDigital_Click() { ShowOnce(form3_, this)->FillStatusLines(store_); }
 
-void Form1::MenuInfo_Click() {
-    if (!form2_) {
-        form2_ = new Form2();
-        PlaceOver(form2_, this);
-    }
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
-}
+void Form1::MenuInfo_Click() { ShowOnce(form2_, this); }
 
 void Form1::MenuFileExit_Click() { close(); }
 

@@ -55,10 +55,7 @@ Form2::Form2(QWidget* parent)
     setFixedSize(Twips(0, 0, 4350, 1950).size());
 
     Label1 = MakeLabel(this, "Label1", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
-    QFont title = Label1->font();
-    title.setPointSizeF(9.75);
-    title.setBold(true);
-    Label1->setFont(title);
+    SetFont(Label1, 9.75, true);
 
     Label2 = MakeLabel(this, "Label2", Twips(840, 720, 2535, 255), QString());
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -2,7 +2,6 @@
 
 #include "Form3.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,10 +30,7 @@ Form3::Form3(QWidget* parent)
     Label2 = new QLabel(QStringLiteral("UO-11  Digital Status Channel"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(Twips(240, 120, 6975, 495));
-    QFont heading = Label2->font();
-    heading.setPointSizeF(18);
-    heading.setBold(true);
-    Label2->setFont(heading);
+    SetFont(Label2, 18, true);
 
     for (int i = 0; i < StatusPointCount; ++i) {
         const int column = i / PointsPerColumn;
@@ -48,10 +44,7 @@ Form3::Form3(QWidget* parent)
     Command1 = new QPushButton(QStringLiteral("Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips(9360, 11880, 975, 375));
-    QFont bold = Command1->font();
-    bold.setPointSizeF(8.25);
-    bold.setBold(true);
-    Command1->setFont(bold);
+    SetFont(Command1, 8.25, true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
+#include <QWidget>
 #include <QString>
 
 namespace orbilog {
@@ -16,6 +18,14 @@ inline QRect Twips(int left, int top, int width, int height) {
 // The object name of an element of a control array: "Label1(48)".
 inline QString Indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Gives a control its own font: the platform's face at a point size and weight.
+inline void SetFont(QWidget* control, qreal points, bool bold) {
+    QFont font = control->font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    control->setFont(font);
 }
 
 }  // namespace orbilog
