@@ -49,7 +49,10 @@ QtMSChart1::QtMSChart1(QWidget* parent)
     axisY_->setRange(0, 1);
     chart_->setLocalizeNumbers(true);
 
+    // setChart hands the view's own first chart back to its caller.
+    QChart* const first = chart();
     setChart(chart_);
+    delete first;
     setRenderHint(QPainter::Antialiasing);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);  // the row labels are no scene items
     const QString tip = QStringLiteral("graphical value");
