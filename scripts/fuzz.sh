@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# into build-asan/ and runs each for SECONDS (default 60), starting from the
+# into build-fuzz/ and runs each for SECONDS (default 60), starting from the
 # seed corpus in fuzz/corpus/. Fails on the first finding; the input that
 # caused it is kept in fuzz-findings/.
 #
@@ -12,10 +12,10 @@ shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(load decode_row text)
 
-build=${ORBILOG_ASAN_BUILD:-build-asan}
+build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DORBILOG_FUZZ=ON >/dev/null
+  -DORBILOG_FUZZ=ON -DORBILOG_BUILD_GUI=OFF -DORBILOG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
