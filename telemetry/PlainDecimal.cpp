@@ -11,8 +11,8 @@ std::string PlainDecimalText(float value, std::string_view decimalSeparator) {
     if (value == 0.0f || !std::isfinite(value)) return "0";
 
     // Seven significant digits, correctly rounded: "-d.dddddde+XX".
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6e", static_cast<double>(value));
+    char text[32] = {};
+    std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::scientific, 6);
     const bool negative = text[0] == '-';
     const char* p = text + (negative ? 1 : 0);
     std::string digits;
