@@ -1,0 +1,130 @@
+// The desktop program under load, offscreen: File, Open of a 501-frame log
+// through to idle, and a channel click that fills the chart with 501 points,
+// next to orbilog-decode and the bare load on the same file in the same run.
+// The log is ORBILOG_BENCH_LOG, or a generated one of 20 MB.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "CommonDialog1.h"
+#include "Form1.h"
+#include "Module1.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace orbilog;
+
+std::string LogPath() {
+    if (const char* given = std::getenv("ORBILOG_BENCH_LOG")) return given;
+    static const std::string generated = [] {
+        const auto folder = std::filesystem::temp_directory_path() / ("orbilog-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "bench.raw").string();
+        const std::string command = std::string(ORBILOG_GENLOG_PATH) + " --size 20 '" + path + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot generate " + path);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(LogPath()).parent_path(), ignored);
+        });
+        return path;
+    }();
+    return generated;
+}
+
+// A file dialog that always answers the benchmark's log.
+class FixedDialog final : public CommonDialog1 {
+public:
+    void SetFileName(const QString&) override {}
+    void SetFilter(const QString&) override {}
+    void SetFilterIndex(int) override {}
+    void ShowOpen() override {}
+    QString FileName() const override { return QString::fromStdString(LogPath()); }
+};
+
+// The main window, shown, on its own store, opening the benchmark's log.
+struct Window {
+    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
+    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
+
+    Window() {
+        Form->SetCommonDialog1(std::make_unique<FixedDialog>());
+        Form->SetWarningSink([](const QString&) {});
+        Form->show();
+        QApplication::processEvents();
+    }
+    ~Window() {
+        // The companion file the Open command creates beside the log.
+        std::error_code ignored;
+        std::filesystem::remove(LogPath() + ".ana", ignored);
+    }
+    void Open() {
+        Form->MenuFileOpen_Click();
+        QApplication::processEvents();  // through to idle: the window redrawn
+    }
+};
+
+void BM_WindowOpen(benchmark::State& state) {
+    Window window;
+    for (auto _ : state) window.Open();
+    state.counters["frames"] = window.Store->CurrentFrame + 1;
+}
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// orbilog-decode as a whole process, its JSON thrown away.
+void BM_HeadlessDecode(benchmark::State& state) {
+    const std::string path = LogPath();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        char* argv[] = {const_cast<char*>(ORBILOG_DECODE_PATH), const_cast<char*>(path.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, ORBILOG_DECODE_PATH, &actions, nullptr, argv, environ) != 0)
+            throw std::runtime_error("cannot start orbilog-decode");
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("orbilog-decode failed");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_HeadlessDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A channel click on the loaded log: the caption and 501 points, then the
+// events that follow it, the chart's redraw among them.
+void BM_ChartFill(benchmark::State& state) {
+    Window window;
+    window.Open();
+    std::int16_t channel = 0;
+    for (auto _ : state) {
+        window.Form->Option1_Click(channel);
+        QApplication::processEvents();
+        channel = static_cast<std::int16_t>((channel + 1) % AnalogChannels);
+    }
+    state.counters["points"] = window.Store->CurrentFrame + 1;
+}
+BENCHMARK(BM_ChartFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Decode throughput: generates a log of about MB megabytes (default 200: 501
+# frames of many rows, a few percent damaged) in a temporary folder, and times
+# orbilog-decode, wc -l and cat > /dev/null on it in the same run, each RUNS
+# times in turn (default 7), from the page cache. Prints the medians and the
+# ratios, then the Google Benchmark timings of the load alone.
+#
+#   bash scripts/bench.sh [MB] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+megabytes=${1:-200}
+runs=${2:-7}
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBILOG_BUILD_GUI=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target orbilog-decode orbilog-genlog orbilog-bench >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+log=$work/bench.raw
+build-bench/bench/orbilog-genlog --size "$megabytes" "$log"
+bytes=$(stat -c %s "$log")
+cat "$log" >/dev/null  # into the page cache
+
+decode() { build-bench/cli/orbilog-decode "$log" >/dev/null; }
+count_lines() { wc -l "$log" >/dev/null; }
+copy() { cat "$log" >/dev/null; }
+
+# Seconds of one run of a command, from the shell's microsecond clock.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@"
+  local end=$EPOCHREALTIME
+  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+for command in decode count_lines copy; do "$command"; done  # warm-up
+declare -A times
+for ((run = 0; run < runs; run++)); do
+  for command in decode count_lines copy; do times[$command]+="$(seconds "$command") "; done
+done
+
+declare -A medians
+for command in decode count_lines copy; do
+  medians[$command]=$(tr ' ' '\n' <<<"${times[$command]}" | grep . | median)
+done
+
+awk -v bytes="$bytes" -v runs="$runs" -v d="${medians[decode]}" -v w="${medians[count_lines]}" \
+  -v c="${medians[copy]}" 'BEGIN {
+  mb = bytes / 1048576
+  printf "\nLog: %d bytes (%.1f MB), %d runs each, medians\n", bytes, mb, runs
+  printf "%-24s %10s %10s\n", "command", "seconds", "MB/s"
+  printf "%-24s %10.4f %10.0f\n", "orbilog-decode LOG", d, mb / d
+  printf "%-24s %10.4f %10.0f\n", "wc -l LOG", w, mb / w
+  printf "%-24s %10.4f %10.0f\n", "cat LOG > /dev/null", c, mb / c
+  printf "orbilog-decode / wc -l: %.2f\n", d / w
+  printf "orbilog-decode / cat:   %.2f\n\n", d / c
+}'
+
+# The load alone, in process (no start-up, no JSON).
+ORBILOG_BENCH_LOG=$log build-bench/bench/orbilog-bench --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^Benchmark|^-|_median'
