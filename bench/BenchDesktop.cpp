@@ -1,6 +1,8 @@
 // The desktop program under load, offscreen: File, Open of a 501-frame log
 // through to idle, and a channel click that fills the chart with 501 points,
 // next to orbilog-decode and the bare load on the same file in the same run.
+//
+//   bash scripts/bench-desktop.sh
 // The log is ORBILOG_BENCH_LOG, or a generated one of 20 MB.
 
 #include <benchmark/benchmark.h>
@@ -102,6 +104,25 @@ void BM_HeadlessDecode(benchmark::State& state) {
     posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_HeadlessDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The load alone, in process, into a sink that keeps only last texts.
+class LastTexts final : public StatusFields {
+public:
+    void Write(FieldId, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetBusy(bool) override {}
+    std::string DecimalSeparator() const override { return "."; }
+    bool WantsEveryWrite() const override { return false; }
+};
+
+void BM_BareLoad(benchmark::State& state) {
+    auto store = std::make_unique<TelemetryStore>();
+    LastTexts fields;
+    for (auto _ : state) {
+        ResetTelemetry(*store);
+        benchmark::DoNotOptimize(LoadRawLog(*store, fields, LogPath()).Result);
+    }
+}
+BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A channel click on the loaded log: the caption and 501 points, then the
 // events that follow it, the chart's redraw among them.

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The desktop program under load, offscreen: builds orbilog-bench-desktop
+# (Release, build-bench-desktop/) and runs it on a generated 501-frame log of
+# MB megabytes (default 20), next to orbilog-decode on the same file.
+#
+#   bash scripts/bench-desktop.sh [MB]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+megabytes=${1:-20}
+
+cmake -S . -B build-bench-desktop -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench-desktop -j"$(nproc)" --target orbilog-bench-desktop orbilog-genlog >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+log=$work/bench.raw
+build-bench-desktop/bench/orbilog-genlog --size "$megabytes" "$log"
+cat "$log" >/dev/null  # into the page cache
+
+ORBILOG_BENCH_LOG=$log QT_QPA_PLATFORM=offscreen build-bench-desktop/bench/orbilog-bench-desktop \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E '^Benchmark|^-|_median' | tee "$work/out"
+awk '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decode = $2 }
+     /BM_BareLoad.*_median/ { bare = $2 } /BM_ChartFill.*_median/ { fill = $2 }
+     END { printf "\nwindow Open / orbilog-decode: %.2f\nwindow Open / bare load:      %.2f\nchart fill:                   %.2f ms\n",
+           open / decode, open / bare, fill }' "$work/out"
