@@ -63,6 +63,12 @@ private slots:
         QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power OFF"));
         QCOMPARE(status->Label1[10]->text(), QStringLiteral("Ch #10 : OBC Error Count 0"));
         QCOMPARE(Lines(*status), ExpectedLines(*w.Store));
+        for (int point = 0; point < StatusPointCount; ++point)  // no status field yet: every point clear
+        {
+            const std::string_view clear = StatusPoints()[static_cast<std::size_t>(point)].TextClear;
+            QVERIFY(status->Label1[point]->text().endsWith(
+                QLatin1String(clear.data(), static_cast<qsizetype>(clear.size()))));
+        }
 
         w.Open(WriteLog(folder, QStringLiteral("status.raw"), StatusLog(800)));
         QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power OFF"));  // not refreshed by Open
