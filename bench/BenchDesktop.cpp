@@ -22,6 +22,7 @@
 
 #include "CommonDialog1.h"
 #include "Form1.h"
+#include "BenchLog.h"
 #include "Module1.h"
 
 extern char** environ;
@@ -30,22 +31,6 @@ namespace {
 
 using namespace orbilog;
 
-std::string LogPath() {
-    if (const char* given = std::getenv("ORBILOG_BENCH_LOG")) return given;
-    static const std::string generated = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("orbilog-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / "bench.raw").string();
-        const std::string command = std::string(ORBILOG_GENLOG_PATH) + " --size 20 '" + path + "'";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot generate " + path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::path(LogPath()).parent_path(), ignored);
-        });
-        return path;
-    }();
-    return generated;
-}
 
 // A file dialog that always answers the benchmark's log.
 class FixedDialog final : public CommonDialog1 {
