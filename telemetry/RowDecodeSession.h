@@ -17,7 +17,9 @@ namespace orbilog::detail {
 
 // The calibrated value of every (channel, reading) pair, computed once per
 // thread, and its plain decimal text with one decimal separator, built the
-// first time it is asked for.
+// first time it is asked for. The values copy CalibratedValue's table so that
+// the row loop reads them inline: calling across to it costs a fifth of the
+// decode time on a large log.
 class ValueCache {
 public:
     // The instance of the calling thread, set to the given separator.
