@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -141,6 +142,25 @@ TEST(Decoder, ExitStatusesAndMessages) {
     const Outcome help = Decode({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: orbilog-decode"), std::string::npos);
+}
+
+// The desktop program runs under the user's locale; the JSON and CSV writers
+// must not depend on it.
+TEST(Decoder, JsonAndCsvAreTheSameUnderEveryLocale) {
+    TempLog log(Header("880715 093012") + "\n" + Row(0, kReadings) + "\n" + Row(50, kReadings) + "\n");
+    auto store = std::make_unique<TelemetryStore>();
+    ResetTelemetry(*store);
+    cli::RecordingFields fields;
+    const LoadOutcome outcome = LoadRawLog(*store, fields, log.path());
+    const std::string json = cli::DecodeJson("p", *store, fields, outcome);
+    const std::string csv = cli::DecodeCsv(*store, outcome);
+    ASSERT_NE(json.find("-54.64"), std::string::npos);
+    for (const char* locale : {"de_DE.UTF-8", "ps_AF.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) GTEST_SKIP() << locale << " is not installed (scripts/test.sh generates it)";
+        EXPECT_EQ(cli::DecodeJson("p", *store, fields, outcome), json) << locale;
+        EXPECT_EQ(cli::DecodeCsv(*store, outcome), csv) << locale;
+        std::setlocale(LC_ALL, "C");
+    }
 }
 
 TEST(Decoder, WarnsWhenTheLogIsCutAfter501Frames) {
