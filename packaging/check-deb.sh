@@ -30,4 +30,10 @@ for library in libqt6widgets6 libqt6charts6 libqt6gui6 libqt6core6; do
     status=1
   fi
 done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [ "$(dpkg-deb -f "$deb" Version)" != "$version" ]; then
+  echo "the package's version is not $version"
+  status=1
+fi
 exit $status

@@ -144,6 +144,28 @@ TEST(Decoder, ExitStatusesAndMessages) {
     EXPECT_NE(help.out.find("Usage: orbilog-decode"), std::string::npos);
 }
 
+TEST(Decoder, PrintsItsVersion) {
+    const Outcome version = Decode({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orbilog-decode " ORBILOG_PROJECT_VERSION "\n");
+    EXPECT_NE(Decode({"--help"}).out.find("orbilog-decode " ORBILOG_PROJECT_VERSION "\n"), std::string::npos);
+}
+
+// A full disk: small outputs fail at the final flush, a large one already
+// while it is written. Every form reports it with exit 1 and the reason.
+TEST(Decoder, AFailedWriteIsReportedWithItsReason) {
+    std::string longLog;
+    for (int frame = 0; frame < 200; ++frame) longLog += Header("880715 000000") + "\n" + Row(0, kReadings) + "\n";
+    TempLog large(longLog);
+    const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {sample}, {"--csv", sample}, {large.path()}, {"--csv", large.path()}, {"--help"}, {"--version"}}) {
+        const Outcome run = Decode(args, "/dev/full");
+        EXPECT_EQ(run.status, 1) << args.back();
+        EXPECT_EQ(run.err, "orbilog-decode: write error: No space left on device\n") << args.back();
+    }
+}
+
 // The desktop program runs under the user's locale; the JSON and CSV writers
 // must not depend on it.
 TEST(Decoder, JsonAndCsvAreTheSameUnderEveryLocale) {
