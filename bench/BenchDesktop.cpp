@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,7 @@ public:
     void SetFileName(const QString&) override {}
     void SetFilter(const QString&) override {}
     void SetFilterIndex(int) override {}
+    void SetInitDir(const QString&) override {}
     void ShowOpen() override {}
     QString FileName() const override { return QString::fromStdString(LogPath()); }
 };
@@ -129,6 +131,7 @@ BENCHMARK(BM_ChartFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // the recent logs go to a test folder, not the user's settings
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

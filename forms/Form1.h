@@ -11,6 +11,7 @@
 #include "Form1StatusFields.h"
 #include "MSChart1.h"
 #include "Module1.h"
+#include "RecentLogs.h"
 
 class QAction;
 class QButtonGroup;
@@ -40,6 +41,21 @@ public:
 
     // Places the window in the middle of its screen's free area.
     void CentreOnScreen();
+    // Places the window where it stood when the program last ended, when
+    // that place lies on a screen; otherwise in the middle of the screen.
+    void PlaceAtStart();
+
+    // Opens a log as the Open command does with the file the user chose:
+    // the window starts clean, the companion file is created, the log is
+    // read, the chosen channel's chart and an open status window follow it,
+    // and a warning names the file when the load was incomplete.
+    void OpenLog(const QString& path);
+
+    // Refills the chart of the chosen channel from the store; nothing when
+    // no channel is chosen.
+    void RedrawChosenChannel();
+    // Refills the digital status window from the store when it is open.
+    void RefreshStatusWindow();
 
     // Seams: the file dialog of the Open command, and where the warning after
     // an incomplete load goes (a message box unless replaced).
@@ -55,6 +71,7 @@ public:
 
     // Event handlers.
     void MenuFileOpen_Click();
+    void MenuFileRecent_Click(int index);
     void MenuFileExit_Click();
     void CommandExit_Click();
     void FormDigital_Click();
@@ -76,17 +93,23 @@ public:
     QFrame* Line2 = nullptr;
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
+    // The recent logs in the File menu, newest first; hidden when unused.
+    std::array<QAction*, RecentLogs::Capacity> MenuFileRecent{};
     QAction* MenuFileExit = nullptr;
     QAction* FormDigital = nullptr;
     QAction* MenuInfo = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenu();
     void Form1_Load();
+    void StartFromCleanWindow();
+    void UpdateRecentMenu();
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
     void EndProgram();
 
@@ -96,6 +119,7 @@ private:
     WarningSink warn_;
     QButtonGroup* option1Group_ = nullptr;
     QtMSChart1* chart_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
     bool ending_ = false;
     QPointer<Form3> form3_;
     QPointer<Form2> form2_;

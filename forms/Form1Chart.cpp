@@ -1,5 +1,7 @@
-// The chart of the chosen channel, drawn when its option button is clicked.
+// The chart of the chosen channel, drawn when its option button is clicked
+// and again when another log is read.
 
+#include <QButtonGroup>
 #include <QGroupBox>
 
 #include "Form1.h"
@@ -29,6 +31,12 @@ void Form1::Option1_Click(std::int16_t index) {
                                        : QString::fromStdString(PlainDecimalText(value, separator)));
         chart.SetRowLabel(QString::fromStdString(store_.FrameLabels[static_cast<std::size_t>(r)]));
     }
+}
+
+// After another log is read, the chosen channel is charted from it.
+void Form1::RedrawChosenChannel() {
+    const int chosen = option1Group_->checkedId();
+    if (chosen >= 0) Option1_Click(static_cast<std::int16_t>(chosen));
 }
 
 }  // namespace orbilog
