@@ -49,14 +49,6 @@ int FramesRead(const TelemetryStore& store, const LoadOutcome& outcome) {
     return outcome.Result == LoadOutcome::Kind::NoFrameHeader ? 0 : store.CurrentFrame + 1;
 }
 
-// A value as a JSON number whose text is exactly its plain decimal text.
-nlohmann::ordered_json ValueJson(float value) {
-    if (value == NoValue) return nullptr;
-    const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) return std::strtoll(text.c_str(), nullptr, 10);
-    return std::strtod(text.c_str(), nullptr);
-}
-
 std::string CsvCell(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";
@@ -69,6 +61,13 @@ std::string CsvCell(std::string_view text) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json ValueJson(float value) {
+    if (value == NoValue) return nullptr;
+    const std::string text = PlainDecimalText(value, ".");
+    if (text.find('.') == std::string::npos) return std::strtoll(text.c_str(), nullptr, 10);
+    return std::strtod(text.c_str(), nullptr);
+}
 
 FieldId RecordingFields::FieldAt(int slot) {
     if (slot < Text1Slots) return Text1(slot);

@@ -1,6 +1,7 @@
 // orbilog-decode: decodes a raw UoSAT-2 telemetry log without a window and
 // prints the result as JSON or CSV.
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -8,11 +9,13 @@
 #include <string_view>
 
 #include "DecodeOutput.h"
+#include "FollowOutput.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: orbilog-decode [--csv] LOG\n"
+    "       orbilog-decode --follow LOG\n"
     "       orbilog-decode --help\n"
     "\n"
     "Decodes a raw UoSAT-2 (UO-11) telemetry log and prints the result.\n"
@@ -21,21 +24,29 @@ constexpr const char* kUsage =
     "             calibrated values of the 60 analog channels per frame (null where\n"
     "             a channel has no value), digital status words and status points\n"
     "  --csv      the frames as CSV: frame, time, one column per analog channel\n"
+    "  --follow   read LOG as it grows and write JSON Lines, one object per frame\n"
+    "             header and per decoded row, until SIGINT or SIGTERM\n"
     "  --help     this text\n"
     "\n"
     "Exit status: 0 when the log was read (a warning on standard error when it was\n"
     "cut after 501 frames), 1 when it cannot be read or holds no frame header,\n"
-    "2 for wrong usage.\n";
+    "2 for wrong usage. With --follow: 0 when ended by a signal, 1 when LOG\n"
+    "shrinks, is replaced or cannot be read, or output cannot be written.\n";
 
 int UsageError(std::string_view message) {
     std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
     return 2;
 }
 
+volatile std::sig_atomic_t stopFollowing = 0;
+
+void StopFollowing(int) { stopFollowing = 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool csv = false;
+    bool follow = false;
     bool endOfOptions = false;
     std::string path;
     bool havePath = false;
@@ -47,6 +58,8 @@ int main(int argc, char** argv) {
         }
         if (!endOfOptions && arg == "--csv") {
             csv = true;
+        } else if (!endOfOptions && arg == "--follow") {
+            follow = true;
         } else if (!endOfOptions && arg == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
@@ -59,6 +72,16 @@ int main(int argc, char** argv) {
         }
     }
     if (!havePath) return UsageError("no LOG given");
+    if (csv && follow) return UsageError("--csv and --follow do not go together");
+
+    if (follow) {
+        std::signal(SIGINT, StopFollowing);
+        std::signal(SIGTERM, StopFollowing);
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error like any other
+#endif
+        return orbilog::cli::FollowLog(path, stdout, stderr, stopFollowing);
+    }
 
     auto store = std::make_unique<orbilog::TelemetryStore>();
     orbilog::ResetTelemetry(*store);
