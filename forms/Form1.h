@@ -26,6 +26,7 @@ namespace orbilog {
 
 class Form2;
 class Form3;
+class LogFollowController;
 
 // The main window: the channel grid, the status strip, the chart of the chosen
 // channel and the menu bar. Every control carries its name, with its index
@@ -60,6 +61,17 @@ public:
     void FormDigital_Click();
     void MenuInfo_Click();
     void Option1_Click(std::int16_t index);
+    void MenuFileFollow_Click(bool checked);
+
+    // Opens the log at path as File, Open does, and keeps it under watch.
+    void FollowLog(const QString& path);
+    bool IsFollowing() const;
+    LogFollowController& Follower() { return *follow_; }
+
+    // Fills the chart again for the chosen channel, if one is chosen.
+    void RedrawChosenChannel();
+    // Writes the status lines again from the store, if the status window is open.
+    void RefreshStatusWindow();
 
     // The controls, owned by the window.
     std::array<QRadioButton*, AnalogChannels> Option1{};
@@ -72,10 +84,12 @@ public:
     QLineEdit* Text4 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* CommandExit = nullptr;
+    QLabel* LabelFollow = nullptr;  // "Following" beside the path while the log is watched
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
+    QAction* MenuFileFollow = nullptr;
     QAction* MenuFileExit = nullptr;
     QAction* FormDigital = nullptr;
     QAction* MenuInfo = nullptr;
@@ -87,6 +101,11 @@ private:
     void BuildControls();
     void BuildMenu();
     void Form1_Load();
+    void BuildFollow();
+    void OpenLog(const QString& path, bool follow);
+    LoadOutcome StartFollowing(const QString& path);
+    void StopFollowing();
+    void ShowFollowing(bool following);
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
     void EndProgram();
 
@@ -96,6 +115,7 @@ private:
     WarningSink warn_;
     QButtonGroup* option1Group_ = nullptr;
     QtMSChart1* chart_ = nullptr;
+    LogFollowController* follow_ = nullptr;
     bool ending_ = false;
     QPointer<Form3> form3_;
     QPointer<Form2> form2_;

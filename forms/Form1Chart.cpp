@@ -1,8 +1,11 @@
-// The chart of the chosen channel, drawn when its option button is clicked.
+// The chart of the chosen channel, drawn when its option button is clicked
+// and again when a followed log brings new rows.
 
+#include <QButtonGroup>
 #include <QGroupBox>
 
 #include "Form1.h"
+#include "Form3.h"
 
 namespace orbilog {
 
@@ -29,6 +32,15 @@ void Form1::Option1_Click(std::int16_t index) {
                                        : QString::fromStdString(PlainDecimalText(value, separator)));
         chart.SetRowLabel(QString::fromStdString(store_.FrameLabels[static_cast<std::size_t>(r)]));
     }
+}
+
+void Form1::RedrawChosenChannel() {
+    const int chosen = option1Group_->checkedId();
+    if (chosen >= 0) Option1_Click(static_cast<std::int16_t>(chosen));
+}
+
+void Form1::RefreshStatusWindow() {
+    if (form3_) form3_->FillStatusLines(store_);
 }
 
 }  // namespace orbilog

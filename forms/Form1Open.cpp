@@ -1,4 +1,5 @@
-// The Open command of the main window.
+// The Open command of the main window, and the opening of a log it shares
+// with Follow.
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,18 @@ void CreateCompanionFile(const QString& logPath) {
 }  // namespace
 
 void Form1::MenuFileOpen_Click() {
+    StopFollowing();
     CommonDialog1& dialog = *commonDialog1_;
     dialog.SetFileName(QString());
     dialog.SetFilter(LogFilter);
     dialog.SetFilterIndex(1);
     dialog.ShowOpen();
+    OpenLog(dialog.FileName(), false);
+}
 
-    const QString path = dialog.FileName();
+// Takes path as the open log and reads it: to its end, or, when followed,
+// from its start on and then as it grows.
+void Form1::OpenLog(const QString& path, bool follow) {
     store_.LogPath = path.toStdString();
     ResetTelemetry(store_);
     fields_.Write(orbilog::Text4(), store_.LogPath);
@@ -38,9 +44,10 @@ void Form1::MenuFileOpen_Click() {
     LoadOutcome outcome;
     if (!path.isEmpty()) {
         CreateCompanionFile(path);
-        outcome = LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
+        outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
     }
     FormDigital->setVisible(true);
+    MenuFileFollow->setEnabled(!path.isEmpty());
     ShowLoadOutcome(path, outcome);
 }
 

@@ -75,12 +75,15 @@ private slots:
         QStringList bar;
         for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
         QCOMPARE(bar, (QStringList{"File", "Digital Status", "Info"}));
-        QCOMPARE(form.MnuFile->actions(), (QList<QAction*>{form.MenuFileOpen, form.MenuFileExit}));
+        QCOMPARE(form.MnuFile->actions(), (QList<QAction*>{form.MenuFileOpen, form.MenuFileFollow, form.MenuFileExit}));
+        QVERIFY(!form.MenuFileFollow->isEnabled());  // until a log is open
         QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("Open"));
         QCOMPARE(form.MenuFileExit->text(), QStringLiteral("Exit"));
         QVERIFY(!form.FormDigital->isVisible());
         QVERIFY(form.MenuInfo->isVisible());
-        for (const QAction* entry : form.findChildren<QAction*>()) QVERIFY(entry->shortcut().isEmpty());
+        // Follow is the one entry with a shortcut.
+        for (const QAction* entry : form.findChildren<QAction*>())
+            QCOMPARE(entry->shortcut(), entry == form.MenuFileFollow ? QKeySequence(Qt::CTRL | Qt::Key_F) : QKeySequence());
         QCOMPARE(form.findChild<QMenu*>(QStringLiteral("MnuFile")), form.MnuFile);
         QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
         QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
