@@ -1,6 +1,6 @@
 #include "DecodeOutput.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "Latin1.h"
@@ -65,8 +65,15 @@ std::string CsvCell(std::string_view text) {
 nlohmann::ordered_json ValueJson(float value) {
     if (value == NoValue) return nullptr;
     const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) return std::strtoll(text.c_str(), nullptr, 10);
-    return std::strtod(text.c_str(), nullptr);
+    const char* const end = text.data() + text.size();
+    if (text.find('.') == std::string::npos) {
+        long long whole = 0;
+        std::from_chars(text.data(), end, whole);
+        return whole;
+    }
+    double number = 0;
+    std::from_chars(text.data(), end, number);
+    return number;
 }
 
 FieldId RecordingFields::FieldAt(int slot) {
