@@ -5,11 +5,11 @@
 namespace orbilog {
 
 const char* const UsageText =
-    "Usage: orbilog [LOG]\n"
+    "Usage: orbilog [--follow] [LOG]\n"
     "       orbilog --help | --version\n";
 
 const char* const HelpText =
-    "Usage: orbilog [LOG]\n"
+    "Usage: orbilog [--follow] [LOG]\n"
     "       orbilog --help | --version\n"
     "\n"
     "Shows a raw UoSAT-2 (UO-11) telemetry log: the newest value of each analog\n"
@@ -17,6 +17,8 @@ const char* const HelpText =
     "status points.\n"
     "\n"
     "  LOG        the log to open at start, as if it were chosen with File, Open\n"
+    "  --follow   keep LOG under watch and show its rows as they are appended,\n"
+    "             as File, Follow does\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
@@ -46,6 +48,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (error) continue;  // a later --help still wins
         if (option && arg == "--") {
             endOfOptions = true;
+        } else if (option && arg == "--follow") {
+            command.Follow = true;
         } else if (option) {
             error = "unknown option " + argument;
         } else if (arg.empty()) {
@@ -56,6 +60,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             command.LogPath = argument;
         }
     }
+    if (!error && command.Follow && !command.LogPath) error = "--follow needs a LOG";
     if (error) return Usage(*error);
     return command;
 }

@@ -17,6 +17,7 @@ struct CommandLine {
     };
     Kind Action = Kind::Run;
     std::optional<std::string> LogPath;  // as given, in the file system's encoding
+    bool Follow = false;                 // keep LogPath under watch from the start
     std::string Error;                   // why the usage is wrong
 };
 

@@ -1,6 +1,7 @@
 // Starts the program: reads the command line, then the store that lives as
 // long as the program and the main window, placed where it stood last or in
-// the middle of the screen, with the log of the command line opened.
+// the middle of the screen, with the log of the command line opened (and
+// kept under watch with --follow).
 
 #include <QApplication>
 #include <QFile>
@@ -42,6 +43,6 @@ int main(int argc, char* argv[]) {
     orbilog::Form1 form(*store);
     form.PlaceAtStart();
     form.show();
-    if (command.LogPath) form.OpenLog(QFile::decodeName(command.LogPath->c_str()));
+    if (command.LogPath) form.OpenLog(QFile::decodeName(command.LogPath->c_str()), command.Follow);
     return QApplication::exec();
 }

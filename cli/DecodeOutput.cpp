@@ -50,20 +50,6 @@ int FramesRead(const TelemetryStore& store, const LoadOutcome& outcome) {
     return outcome.Result == LoadOutcome::Kind::NoFrameHeader ? 0 : store.CurrentFrame + 1;
 }
 
-// A value as a JSON number whose text is exactly its plain decimal text.
-nlohmann::ordered_json ValueJson(float value) {
-    if (value == NoValue) return nullptr;
-    const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) {
-        std::int64_t whole = 0;
-        ReadInteger(text, whole);
-        return whole;
-    }
-    double number = 0;
-    ReadDecimal(text, number);
-    return number;
-}
-
 std::string CsvCell(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";
@@ -76,6 +62,19 @@ std::string CsvCell(std::string_view text) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json ValueJson(float value) {
+    if (value == NoValue) return nullptr;
+    const std::string text = PlainDecimalText(value, ".");
+    if (text.find('.') == std::string::npos) {
+        std::int64_t whole = 0;
+        ReadInteger(text, whole);
+        return whole;
+    }
+    double number = 0;
+    ReadDecimal(text, number);
+    return number;
+}
 
 FieldId RecordingFields::FieldAt(int slot) {
     if (slot < Text1Slots) return Text1(slot);

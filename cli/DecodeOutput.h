@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,9 @@ std::string DecodeJson(const std::string& path, const TelemetryStore& store, con
 
 // The frames as CSV (RFC 4180, CRLF line ends): frame, time, then one column per analog channel.
 std::string DecodeCsv(const TelemetryStore& store, const LoadOutcome& outcome);
+
+// A value as a JSON number whose text is exactly its plain decimal text; null for NoValue.
+nlohmann::ordered_json ValueJson(float value);
 
 // A path as UTF-8: kept when it is valid UTF-8, else read as ISO 8859-1.
 std::string PathAsUtf8(const std::string& path);

@@ -1,6 +1,7 @@
 // orbilog-decode: decodes a raw UoSAT-2 telemetry log without a window and
 // prints the result as JSON or CSV.
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -9,12 +10,14 @@
 
 #include "CheckedOutput.h"
 #include "DecodeOutput.h"
+#include "FollowOutput.h"
 #include "OrbilogVersion.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: orbilog-decode [--csv] LOG\n"
+    "       orbilog-decode --follow LOG\n"
     "       orbilog-decode --help | --version\n"
     "\n"
     "Decodes a raw UoSAT-2 (UO-11) telemetry log and prints the result.\n"
@@ -23,12 +26,16 @@ constexpr const char* kUsage =
     "             calibrated values of the 60 analog channels per frame (null where\n"
     "             a channel has no value), digital status words and status points\n"
     "  --csv      the frames as CSV: frame, time, one column per analog channel\n"
+    "  --follow   read LOG as it grows and write JSON Lines, one object per frame\n"
+    "             header and per decoded row, until SIGINT or SIGTERM\n"
     "  --help     this text\n"
     "  --version  the version: orbilog-decode " ORBILOG_VERSION "\n"
     "\n"
     "Exit status: 0 when the log was read (a warning on standard error when it was\n"
     "cut after 501 frames), 1 when it cannot be read or holds no frame header or\n"
-    "when the output cannot be written, 2 for wrong usage.\n";
+    "when the output cannot be written, 2 for wrong usage. With --follow: 0 when\n"
+    "ended by a signal, 1 when LOG shrinks, is replaced or cannot be read, or\n"
+    "output cannot be written.\n";
 
 int UsageError(std::string_view message) {
     std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
@@ -45,10 +52,15 @@ int Print(std::string_view text) {
     return 1;
 }
 
+volatile std::sig_atomic_t stopFollowing = 0;
+
+void StopFollowing(int) { stopFollowing = 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool csv = false;
+    bool follow = false;
     bool endOfOptions = false;
     std::string path;
     bool havePath = false;
@@ -58,6 +70,8 @@ int main(int argc, char** argv) {
         if (!endOfOptions && arg == "--version") return Print("orbilog-decode " ORBILOG_VERSION "\n");
         if (!endOfOptions && arg == "--csv") {
             csv = true;
+        } else if (!endOfOptions && arg == "--follow") {
+            follow = true;
         } else if (!endOfOptions && arg == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
@@ -70,6 +84,16 @@ int main(int argc, char** argv) {
         }
     }
     if (!havePath) return UsageError("no LOG given");
+    if (csv && follow) return UsageError("--csv and --follow do not go together");
+
+    if (follow) {
+        std::signal(SIGINT, StopFollowing);
+        std::signal(SIGTERM, StopFollowing);
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error like any other
+#endif
+        return orbilog::cli::FollowLog(path, stdout, stderr, stopFollowing);
+    }
 
     auto store = std::make_unique<orbilog::TelemetryStore>();
     orbilog::ResetTelemetry(*store);

@@ -89,6 +89,7 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
 
     BuildControls();
     BuildMenu();
+    BuildFollow();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // no resizing by the user
     Form1_Load();
 }

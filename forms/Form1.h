@@ -27,6 +27,7 @@ namespace orbilog {
 
 class Form2;
 class Form3;
+class LogFollowController;
 
 // The main window: the channel grid, the status strip, the chart of the chosen
 // channel and the menu bar. Every control carries its name, with its index
@@ -48,8 +49,9 @@ public:
     // Opens a log as the Open command does with the file the user chose:
     // the window starts clean, the companion file is created, the log is
     // read, the chosen channel's chart and an open status window follow it,
-    // and a warning names the file when the load was incomplete.
-    void OpenLog(const QString& path);
+    // and a warning names the file when the load was incomplete. With follow
+    // set, the log is then kept under watch as File, Follow does.
+    void OpenLog(const QString& path, bool follow = false);
 
     // Refills the chart of the chosen channel from the store; nothing when
     // no channel is chosen.
@@ -77,6 +79,12 @@ public:
     void FormDigital_Click();
     void MenuInfo_Click();
     void Option1_Click(std::int16_t index);
+    void MenuFileFollow_Click(bool checked);
+
+    // Opens the log at path as File, Open does, and keeps it under watch.
+    void FollowLog(const QString& path);
+    bool IsFollowing() const;
+    LogFollowController& Follower() { return *follow_; }
 
     // The controls, owned by the window.
     std::array<QRadioButton*, AnalogChannels> Option1{};
@@ -89,10 +97,12 @@ public:
     QLineEdit* Text4 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* CommandExit = nullptr;
+    QLabel* LabelFollow = nullptr;  // "Following" beside the path while the log is watched
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
+    QAction* MenuFileFollow = nullptr;
     // The recent logs in the File menu, newest first; hidden when unused.
     std::array<QAction*, RecentLogs::Capacity> MenuFileRecent{};
     QAction* MenuFileExit = nullptr;
@@ -110,6 +120,10 @@ private:
     void Form1_Load();
     void StartFromCleanWindow();
     void UpdateRecentMenu();
+    void BuildFollow();
+    LoadOutcome StartFollowing(const QString& path);
+    void StopFollowing();
+    void ShowFollowing(bool following);
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
     void EndProgram();
 
@@ -120,6 +134,7 @@ private:
     QButtonGroup* option1Group_ = nullptr;
     QtMSChart1* chart_ = nullptr;
     QAction* recentSeparator_ = nullptr;
+    LogFollowController* follow_ = nullptr;
     bool ending_ = false;
     QPointer<Form3> form3_;
     QPointer<Form2> form2_;

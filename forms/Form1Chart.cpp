@@ -1,10 +1,11 @@
 // The chart of the chosen channel, drawn when its option button is clicked
-// and again when another log is read.
+// and again when another log is read or a followed log brings new rows.
 
 #include <QButtonGroup>
 #include <QGroupBox>
 
 #include "Form1.h"
+#include "Form3.h"
 
 namespace orbilog {
 
@@ -33,7 +34,8 @@ void Form1::Option1_Click(std::int16_t index) {
     }
 }
 
-// After another log is read, the chosen channel is charted from it.
+// After another log is read, or new rows of a followed one, the chosen
+// channel is charted from the store.
 void Form1::RedrawChosenChannel() {
     const int chosen = option1Group_->checkedId();
     if (chosen >= 0) Option1_Click(static_cast<std::int16_t>(chosen));

@@ -1,5 +1,5 @@
 // The Open command of the main window, and the opening of a log that every
-// way of choosing one ends in.
+// way of choosing one ends in, Follow among them.
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,10 @@ void Form1::MenuFileOpen_Click() {
     if (!path.isEmpty()) OpenLog(path);
 }
 
-void Form1::OpenLog(const QString& chosen) {
+// Reads the log to its end or, when followed, from its start on and then as
+// it grows. Whatever was followed before is let go.
+void Form1::OpenLog(const QString& chosen, bool follow) {
+    StopFollowing();
     const QString path = QFileInfo(chosen).absoluteFilePath();
     StartFromCleanWindow();
     store_.LogPath = path.toStdString();
@@ -57,9 +60,10 @@ void Form1::OpenLog(const QString& chosen) {
     LoadOutcome outcome;
     {
         BusyPointer busy(fields_);
-        outcome = LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
+        outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
     }
     FormDigital->setVisible(true);
+    MenuFileFollow->setEnabled(true);
 
     if (outcome.Result != LoadOutcome::Kind::CannotRead) {
         QSettings settings;

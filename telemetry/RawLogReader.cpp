@@ -204,6 +204,7 @@ void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool 
         fields_.Write(Text3(2), texts.Time);
         store_.FrameLabels[0] = texts.Time;
         fields_.Write(Text2(), RecordsText(1));
+        if (observer_) observer_->FrameHeader(0, texts.Date, texts.Time);
         return;
     }
 
@@ -217,6 +218,7 @@ void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool 
         if (PassesLayoutTest(head)) {
             ++goodRows_;
             rows_->Decode(store_, head.substr(0, RowLength));
+            if (observer_) observer_->RowDecoded(store_.CurrentFrame, head.substr(0, RowLength));
         }
     } else if (hasMarker) {
         if (store_.CurrentFrame == FrameCapacity - 1) {
@@ -229,6 +231,7 @@ void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool 
         fields_.Write(Text3(2), texts.Time);
         store_.FrameLabels[static_cast<std::size_t>(store_.CurrentFrame)] = texts.Time;
         fields_.Write(Text2(), RecordsText(store_.CurrentFrame + 1));
+        if (observer_) observer_->FrameHeader(store_.CurrentFrame, texts.Date, texts.Time);
     } else if (length > 0) {
         ++badItems_;
     }
@@ -250,6 +253,10 @@ LoadOutcome RawLogParser::Finish() {
     if (!foundHeader_) outcome.Result = LoadOutcome::Kind::NoFrameHeader;
     else if (stopped_) outcome.Result = LoadOutcome::Kind::Truncated;
     return outcome;
+}
+
+void RawLogParser::WriteProgress() {
+    if (!finished_) WriteRowCounts();
 }
 
 void RawLogParser::Abandon() {

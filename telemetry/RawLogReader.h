@@ -37,6 +37,16 @@ namespace detail {
 class RowDecodeSession;
 }
 
+// Told about each frame header and each decoded row as a load reads them.
+class RawLogObserver {
+public:
+    virtual ~RawLogObserver() = default;
+    // A header opened frame `frame`; its date and time texts as written to the fields.
+    virtual void FrameHeader(int frame, std::string_view date, std::string_view time) = 0;
+    // A row that passed the layout test was decoded into frame `frame`: its 60 characters.
+    virtual void RowDecoded(int frame, std::string_view row) = 0;
+};
+
 // One load's reading state, fed with the log's bytes in pieces of any size.
 // LoadRawLog drives it from a file; it can equally be fed from memory.
 class RawLogParser {
@@ -58,6 +68,18 @@ public:
     // item in progress is not handled. The row counts are written.
     void Abandon();
 
+    // Writes what a load that ended here would show: the value boxes and
+    // value counts held back so far, and the row counts. The item in progress
+    // stays pending, so a row still waiting for its line end is not decoded.
+    void WriteProgress();
+
+    // Whether a frame header has been read, and whether the load stopped at a 502nd one.
+    bool FoundHeader() const { return foundHeader_; }
+    bool Stopped() const { return stopped_; }
+
+    // The observer (or none) told about headers and rows from now on; not owned.
+    void SetObserver(RawLogObserver* observer) { observer_ = observer; }
+
 private:
     void ReadItemAcrossBlocks(const char* p, const char* stop);
     void EndItem();
@@ -67,6 +89,7 @@ private:
     TelemetryStore& store_;
     StatusFields& fields_;
     std::unique_ptr<detail::RowDecodeSession> rows_;
+    RawLogObserver* observer_ = nullptr;
 
     // An item that runs past the end of the bytes fed so far: its first
     // characters, its length, whether it holds the marker, and the stamp

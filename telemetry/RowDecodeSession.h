@@ -4,16 +4,63 @@
 // Not part of the library's interface.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "Calibrate.h"
+#include "LeadingNumber.h"
 #include "StatusFields.h"
 #include "TelemetryStore.h"
 
 namespace orbilog::detail {
+
+inline constexpr int FieldsPerRow = 10;
+inline constexpr int FieldLength = 6;
+inline constexpr unsigned char NotAllowed = 0xFF;
+
+// The value of a check character, "0".."9", "A".."F" or "a".."f"; NotAllowed for any other.
+inline constexpr std::array<unsigned char, 256> CheckValues = [] {
+    std::array<unsigned char, 256> values{};
+    for (auto& value : values) value = NotAllowed;
+    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'a' + 10);
+    return values;
+}();
+
+// How one six-character field of a row reads.
+struct FieldReading {
+    bool Good;
+    int Channel;  // a good field: 0..99; a bad one: its first two characters read leniently, -9..99
+    int Reading;  // a good field: 0..999
+};
+
+// Checks the field at field. rowError is the row's error mark, clear at the
+// start of a row: a character outside its allowed set sets it, and once set
+// this field and every later one of the row is bad.
+inline FieldReading ReadField(const unsigned char* field, bool& rowError) {
+    const unsigned d0 = field[0] - unsigned{'0'};
+    const unsigned d1 = field[1] - unsigned{'0'};
+    const unsigned d2 = field[2] - unsigned{'0'};
+    const unsigned d3 = field[3] - unsigned{'0'};
+    const unsigned d4 = field[4] - unsigned{'0'};
+    const unsigned check = CheckValues[field[5]];
+    if (d0 > 9 || d1 > 9 || d2 > 9 || d3 > 9 || d4 > 9 || check == NotAllowed) rowError = true;
+    if (!rowError && (d0 ^ d1 ^ d2 ^ d3 ^ d4 ^ check) == 0)
+        return {true, static_cast<int>(d0 * 10 + d1), static_cast<int>(d2 * 100 + d3 * 10 + d4)};
+    // The channel a bad field names, rounded half to even; two digits read as themselves.
+    const int channel =
+        d0 <= 9 && d1 <= 9
+            ? static_cast<int>(d0 * 10 + d1)
+            : static_cast<int>(std::nearbyint(LeadingNumber(std::string_view(reinterpret_cast<const char*>(field), 2))));
+    return {false, channel, 0};
+}
+
+// The three reading characters of a digital field, as received (UTF-8).
+void KeepDigitalWord(std::string& word, const char* reading);
 
 // The calibrated value of every (channel, reading) pair, computed once per
 // thread, and its plain decimal text with one decimal separator, built the

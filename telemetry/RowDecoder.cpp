@@ -16,31 +16,6 @@ namespace orbilog {
 namespace detail {
 namespace {
 
-constexpr int FieldsPerRow = 10;
-constexpr int FieldLength = 6;
-constexpr unsigned char NotAllowed = 0xFF;
-
-// The value of a check character, "0".."9", "A".."F" or "a".."f"; NotAllowed for any other.
-constexpr std::array<unsigned char, 256> CheckValues = [] {
-    std::array<unsigned char, 256> values{};
-    for (auto& value : values) value = NotAllowed;
-    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'a' + 10);
-    return values;
-}();
-
-// The three reading characters of a digital field, as received.
-void KeepDigitalWord(std::string& word, const char* reading) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (ascii(reading[0]) && ascii(reading[1]) && ascii(reading[2])) {
-        word.assign(reading, 3);
-    } else {
-        word.clear();
-        AppendLatin1AsUtf8(word, std::string_view(reading, 3));
-    }
-}
-
 // "<good> good / <bad> bad values".
 std::string_view ValueCountsText(const TelemetryStore& store, char (&buffer)[64]) {
     char* p = std::to_chars(buffer, buffer + 24, store.GoodValueCount).ptr;
@@ -51,6 +26,16 @@ std::string_view ValueCountsText(const TelemetryStore& store, char (&buffer)[64]
 }
 
 }  // namespace
+
+void KeepDigitalWord(std::string& word, const char* reading) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (ascii(reading[0]) && ascii(reading[1]) && ascii(reading[2])) {
+        word.assign(reading, 3);
+    } else {
+        word.clear();
+        AppendLatin1AsUtf8(word, std::string_view(reading, 3));
+    }
+}
 
 ValueCache::ValueCache()
     : values_(std::make_unique<float[]>(AnalogChannels * 1000)), texts_(std::make_unique<Entry[]>(AnalogChannels * 1000)) {
@@ -96,41 +81,24 @@ void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
     std::uint64_t bad = 0;
 
     for (int k = 0; k < FieldsPerRow; ++k, field += FieldLength) {
-        const unsigned d0 = field[0] - unsigned{'0'};
-        const unsigned d1 = field[1] - unsigned{'0'};
-        const unsigned d2 = field[2] - unsigned{'0'};
-        const unsigned d3 = field[3] - unsigned{'0'};
-        const unsigned d4 = field[4] - unsigned{'0'};
-        const unsigned check = CheckValues[field[5]];
-        if (d0 > 9 || d1 > 9 || d2 > 9 || d3 > 9 || d4 > 9 || check == NotAllowed) rowError = true;
-
-        int ch;
-        if (!rowError && (d0 ^ d1 ^ d2 ^ d3 ^ d4 ^ check) == 0) {
+        const FieldReading read = ReadField(field, rowError);
+        const int ch = read.Channel;
+        if (read.Good) {
             ++good;
-            ch = static_cast<int>(d0 * 10 + d1);
-            const int x = static_cast<int>(d2 * 100 + d3 * 10 + d4);
             if (ch < AnalogChannels) {
-                frame[static_cast<std::size_t>(ch)] = values_.Value(ch, x);
-                if (everyWrite_) fields_.Write(Text1(ch), values_.Text(ch, x));
-                else boxes_[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(x);
+                frame[static_cast<std::size_t>(ch)] = values_.Value(ch, read.Reading);
+                if (everyWrite_) fields_.Write(Text1(ch), values_.Text(ch, read.Reading));
+                else boxes_[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(read.Reading);
             } else if (ch < SlotsPerFrame) {
                 frame[static_cast<std::size_t>(ch)] = NoValue;
             }
             // A good field of channel 70 to 99 has no place in the store: it
             // is counted as good and changes nothing else.
-        } else {
-            // The channel a bad field names, read leniently and rounded half
-            // to even; two digits read as themselves.
-            ch = d0 <= 9 && d1 <= 9
-                     ? static_cast<int>(d0 * 10 + d1)
-                     : static_cast<int>(std::nearbyint(
-                           LeadingNumber(std::string_view(reinterpret_cast<const char*>(field), 2))));
-            if (ch >= 0 && ch < AnalogChannels) {
-                ++bad;
-                frame[static_cast<std::size_t>(ch)] = NoValue;
-                if (everyWrite_) fields_.Write(Text1(ch), ".");
-                else boxes_[static_cast<std::size_t>(ch)] = DotBox;
-            }
+        } else if (ch >= 0 && ch < AnalogChannels) {
+            ++bad;
+            frame[static_cast<std::size_t>(ch)] = NoValue;
+            if (everyWrite_) fields_.Write(Text1(ch), ".");
+            else boxes_[static_cast<std::size_t>(ch)] = DotBox;
         }
 
         if (ch >= AnalogChannels && ch < SlotsPerFrame)

@@ -33,18 +33,22 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("log");    // "<none>" when no LOG is taken
         QTest::addColumn<QString>("error");  // part of the reason for a usage error
+        QTest::addColumn<bool>("follow");
         const int run = int(Kind::Run), help = int(Kind::Help), version = int(Kind::Version), usage = int(Kind::Usage);
-        QTest::newRow("nothing") << QStringList{} << run << "<none>" << "";
-        QTest::newRow("one log") << QStringList{"orbit 12.raw"} << run << "orbit 12.raw" << "";
-        QTest::newRow("a log named -") << QStringList{"-"} << run << "-" << "";
-        QTest::newRow("a log after --") << QStringList{"--", "--help"} << run << "--help" << "";
-        QTest::newRow("help") << QStringList{"--help"} << help << "<none>" << "";
-        QTest::newRow("version") << QStringList{"--version"} << version << "<none>" << "";
-        QTest::newRow("help wins over a wrong use") << QStringList{"a", "b", "--help"} << help << "<none>" << "";
-        QTest::newRow("two logs") << QStringList{"a.raw", "b.raw"} << usage << "<none>" << "only one LOG";
-        QTest::newRow("unknown option") << QStringList{"--bogus", "a.raw"} << usage << "<none>" << "unknown option --bogus";
-        QTest::newRow("a toolkit option") << QStringList{"-style", "fusion"} << usage << "<none>" << "unknown option -style";
-        QTest::newRow("an empty log name") << QStringList{""} << usage << "<none>" << "empty";
+        QTest::newRow("nothing") << QStringList{} << run << "<none>" << "" << false;
+        QTest::newRow("one log") << QStringList{"orbit 12.raw"} << run << "orbit 12.raw" << "" << false;
+        QTest::newRow("a log named -") << QStringList{"-"} << run << "-" << "" << false;
+        QTest::newRow("a log after --") << QStringList{"--", "--help"} << run << "--help" << "" << false;
+        QTest::newRow("help") << QStringList{"--help"} << help << "<none>" << "" << false;
+        QTest::newRow("version") << QStringList{"--version"} << version << "<none>" << "" << false;
+        QTest::newRow("help wins over a wrong use") << QStringList{"a", "b", "--help"} << help << "<none>" << "" << false;
+        QTest::newRow("two logs") << QStringList{"a.raw", "b.raw"} << usage << "<none>" << "only one LOG" << false;
+        QTest::newRow("unknown option") << QStringList{"--bogus", "a.raw"} << usage << "<none>" << "unknown option --bogus" << false;
+        QTest::newRow("a toolkit option") << QStringList{"-style", "fusion"} << usage << "<none>" << "unknown option -style" << false;
+        QTest::newRow("follow a log") << QStringList{"--follow", "pass.raw"} << run << "pass.raw" << "" << true;
+        QTest::newRow("follow, the log first") << QStringList{"pass.raw", "--follow"} << run << "pass.raw" << "" << true;
+        QTest::newRow("follow without a log") << QStringList{"--follow"} << usage << "<none>" << "--follow needs a LOG" << false;
+        QTest::newRow("an empty log name") << QStringList{""} << usage << "<none>" << "empty" << false;
     }
 
     void parse() {
@@ -52,7 +56,9 @@ private slots:
         QFETCH(int, action);
         QFETCH(QString, log);
         QFETCH(QString, error);
+        QFETCH(bool, follow);
         const CommandLine command = ParseCommandLine(Split(arguments));
+        QCOMPARE(command.Follow, follow);
         QCOMPARE(int(command.Action), action);
         QCOMPARE(command.LogPath ? QString::fromStdString(*command.LogPath) : QStringLiteral("<none>"), log);
         QVERIFY2(QString::fromStdString(command.Error).contains(error), command.Error.c_str());

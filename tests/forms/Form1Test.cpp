@@ -81,8 +81,10 @@ private slots:
         QList<QAction*> fileEntries;
         for (QAction* entry : form.MnuFile->actions())
             if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
-        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileExit}));
+        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileFollow, form.MenuFileExit}));
+        QVERIFY(!form.MenuFileFollow->isEnabled());  // until a log is open
         QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("&Open"));
+        QCOMPARE(form.MenuFileFollow->text(), QStringLiteral("&Follow"));
         QCOMPARE(form.MenuFileExit->text(), QStringLiteral("E&xit"));
         QVERIFY(!form.FormDigital->isVisible());
         QVERIFY(form.MenuInfo->isVisible());

@@ -1,0 +1,53 @@
+#include "LogFollowController.h"
+
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+namespace orbilog {
+
+LogFollowController::LogFollowController(TelemetryStore& store, StatusFields& fields, QObject* parent)
+    : QObject(parent), store_(store), fields_(fields), watcher_(new QFileSystemWatcher(this)), timer_(new QTimer(this)) {
+    timer_->setInterval(FallbackMilliseconds);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadAppended(); });
+    connect(timer_, &QTimer::timeout, this, [this] { ReadAppended(); });
+}
+
+LogFollowController::~LogFollowController() = default;
+
+bool LogFollowController::Start(const QString& path, std::string& reason) {
+    Stop();
+    auto follower = std::make_unique<LogFollower>(store_, fields_);
+    if (!follower->Open(QFile::encodeName(path).toStdString(), reason)) return false;
+    follower_ = std::move(follower);
+    path_ = path;
+    watcher_->addPath(path);
+    timer_->start();
+    return true;
+}
+
+void LogFollowController::Stop() {
+    timer_->stop();
+    if (!path_.isEmpty()) watcher_->removePath(path_);
+    path_.clear();
+    follower_.reset();
+}
+
+void LogFollowController::ReadAppended() {
+    if (!follower_) return;
+    const LogFollower::Step step = follower_->ReadAppended();
+    if (step.ReadBytes && OnAppended) OnAppended();
+    if (step.Result == LogFollower::State::Following) return;
+
+    LoadOutcome outcome;
+    if (step.Result == LogFollower::State::Truncated) {
+        outcome.Result = LoadOutcome::Kind::Truncated;
+    } else {
+        outcome.Result = LoadOutcome::Kind::CannotRead;
+        outcome.Reason = step.Reason;
+    }
+    Stop();
+    if (OnEnded) OnEnded(outcome);
+}
+
+}  // namespace orbilog
