@@ -1,0 +1,91 @@
+#include "OutputWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "PlainDecimal.h"
+
+namespace orbilog::cli {
+
+OutputWriter::OutputWriter(std::FILE* file) : file_(file), buffer_(new char[Capacity]) {}
+
+OutputWriter::OutputWriter(std::string& text) : text_(&text), buffer_(new char[Capacity]) {}
+
+OutputWriter::~OutputWriter() { Drain(); }
+
+void OutputWriter::Drain() {
+    if (used_ == 0) return;
+    const std::size_t count = used_;
+    used_ = 0;
+    if (failed_) return;
+    if (text_) {
+        text_->append(buffer_.get(), count);
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(buffer_.get(), 1, count, file_) != count) {
+        failed_ = true;
+        error_ = errno != 0 ? std::strerror(errno) : "short write";
+    }
+}
+
+void OutputWriter::Put(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == Capacity) Drain();
+        const std::size_t count = std::min(text.size(), Capacity - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), count);
+        used_ += count;
+        text.remove_prefix(count);
+    }
+}
+
+void OutputWriter::PutInteger(std::int64_t value) {
+    char text[24];
+    Put(std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
+}
+
+void OutputWriter::PutValue(float value) {
+    char text[32];
+    Put(std::string_view(text, static_cast<std::size_t>(ValueText(value, text) - text)));
+}
+
+bool OutputWriter::Flush() {
+    Drain();
+    if (file_ && !failed_) {
+        errno = 0;
+        if (std::fflush(file_) != 0 || std::ferror(file_)) {
+            failed_ = true;
+            error_ = errno != 0 ? std::strerror(errno) : "write failed";
+        }
+    }
+    return !failed_;
+}
+
+char* ValueText(float value, char* out) {
+    // Calibrated values are whole hundredths below 10^4 in magnitude: their
+    // text is the hundredths written out. Anything else takes the long road.
+    const double hundredths = std::nearbyint(static_cast<double>(value) * 100.0);
+    if (std::fabs(hundredths) < 1e6 && static_cast<float>(hundredths / 100.0) == value) {
+        auto cents = static_cast<std::int64_t>(hundredths);
+        if (cents < 0) {
+            *out++ = '-';
+            cents = -cents;
+        }
+        out = std::to_chars(out, out + 8, cents / 100).ptr;
+        const auto fraction = static_cast<int>(cents % 100);
+        if (fraction != 0) {
+            *out++ = '.';
+            *out++ = static_cast<char>('0' + fraction / 10);
+            if (fraction % 10 != 0) *out++ = static_cast<char>('0' + fraction % 10);
+        }
+        return out;
+    }
+    const std::string text = PlainDecimalText(value, ".");
+    std::memcpy(out, text.data(), std::min<std::size_t>(text.size(), 31));
+    return out + std::min<std::size_t>(text.size(), 31);
+}
+
+}  // namespace orbilog::cli
