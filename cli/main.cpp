@@ -1,85 +1,90 @@
-// orbilog-decode: decodes a raw UoSAT-2 telemetry log without a window and
-// prints the result as JSON or CSV.
+// orbilog-decode: decodes raw UoSAT-2 telemetry logs without a window and
+// prints the result as JSON or CSV, or adds them to an SQLite archive.
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "DecodeOutput.h"
+#include "Archive.h"
+#include "DecodeLogs.h"
+#include "OutputWriter.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orbilog-decode [--csv] LOG\n"
+    "Usage: orbilog-decode [--csv] LOG...\n"
+    "       orbilog-decode --sqlite ARCHIVE.db LOG...\n"
     "       orbilog-decode --help\n"
     "\n"
-    "Decodes a raw UoSAT-2 (UO-11) telemetry log and prints the result.\n"
+    "Decodes raw UoSAT-2 (UO-11) telemetry logs and prints the result. A LOG of -\n"
+    "is standard input; after -- every argument is a LOG.\n"
     "\n"
     "  (default)  one JSON object: frame count, frame times, status field texts,\n"
     "             calibrated values of the 60 analog channels per frame (null where\n"
-    "             a channel has no value), digital status words and status points\n"
-    "  --csv      the frames as CSV: frame, time, one column per analog channel\n"
+    "             a channel has no value), digital status words and status points;\n"
+    "             with several logs, one such object per line (JSON Lines)\n"
+    "  --csv      the frames as CSV: frame, time, one column per analog channel;\n"
+    "             with several logs, a first column log names the log of each row\n"
+    "  --sqlite ARCHIVE.db\n"
+    "             add the logs to an SQLite archive, created when missing; a log\n"
+    "             whose bytes are already there is skipped\n"
     "  --help     this text\n"
     "\n"
-    "Exit status: 0 when the log was read (a warning on standard error when it was\n"
-    "cut after 501 frames), 1 when it cannot be read or holds no frame header,\n"
-    "2 for wrong usage.\n";
+    "Exit status: 0 when every log was read (a warning on standard error when one\n"
+    "was cut after 501 frames), 1 when any cannot be read, holds no frame header,\n"
+    "or cannot be written, 2 for wrong usage.\n";
 
 int UsageError(std::string_view message) {
     std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
     return 2;
 }
 
+struct Options {
+    enum class Mode { Json, Csv, Sqlite };
+    Mode Chosen = Mode::Json;
+    std::string Archive;
+    std::vector<std::string> Logs;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool csv = false;
+    Options options;
     bool endOfOptions = false;
-    std::string path;
-    bool havePath = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!endOfOptions && arg == "--help") {
+        if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.Logs.emplace_back(arg);
+        } else if (arg == "--") {
+            endOfOptions = true;
+        } else if (arg == "--help") {
             std::cout << kUsage;
             return 0;
-        }
-        if (!endOfOptions && arg == "--csv") {
-            csv = true;
-        } else if (!endOfOptions && arg == "--") {
-            endOfOptions = true;
-        } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option " + std::string(arg));
-        } else if (havePath) {
-            return UsageError("only one LOG may be given");
+        } else if (arg == "--csv") {
+            options.Chosen = Options::Mode::Csv;
+        } else if (arg == "--sqlite") {
+            if (i + 1 == argc) return UsageError("--sqlite needs an ARCHIVE");
+            options.Chosen = Options::Mode::Sqlite;
+            options.Archive = argv[++i];
         } else {
-            path = arg;
-            havePath = true;
+            return UsageError("unknown option " + std::string(arg));
         }
     }
-    if (!havePath) return UsageError("no LOG given");
+    if (options.Logs.empty()) return UsageError("no LOG given");
 
-    auto store = std::make_unique<orbilog::TelemetryStore>();
-    orbilog::ResetTelemetry(*store);
-    store->LogPath = path;
-    orbilog::cli::RecordingFields fields;
-    const orbilog::LoadOutcome outcome = orbilog::LoadRawLog(*store, fields, path);
+    if (options.Chosen == Options::Mode::Sqlite) return orbilog::cli::ArchiveLogs(options.Archive, options.Logs, std::cerr);
 
-    using Kind = orbilog::LoadOutcome::Kind;
-    if (outcome.Result == Kind::CannotRead) {
-        std::cerr << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
-        return 1;
+    // The writer does its own buffering: every write to standard output is checked where it happens.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    orbilog::cli::OutputWriter out(stdout);
+    int status = orbilog::cli::DecodeLogs(
+        options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
+        out, std::cerr);
+    if (!out.Flush()) {
+        std::cerr << "orbilog-decode: write error: " << out.Error() << "\n";
+        status = 1;
     }
-    if (outcome.Result == Kind::NoFrameHeader) {
-        std::cerr << "orbilog-decode: " << path << ": no frame header\n";
-        return 1;
-    }
-    if (outcome.Result == Kind::Truncated)
-        std::cerr << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
-
-    const std::string text =
-        csv ? orbilog::cli::DecodeCsv(*store, outcome) : orbilog::cli::DecodeJson(path, *store, fields, outcome);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return status;
 }

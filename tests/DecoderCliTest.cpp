@@ -132,7 +132,7 @@ TEST(Decoder, ExitStatusesAndMessages) {
     EXPECT_EQ(device.status, 1);
     EXPECT_EQ(device.err, "orbilog-decode: /dev/zero: Not a regular file\n");
 
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--bogus", noHeader.path()}, {"a", "b"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--bogus", noHeader.path()}, {"--csv"}, {noHeader.path(), "--sqlite"}}) {
         const Outcome usage = Decode(args);
         EXPECT_EQ(usage.status, 2);
         EXPECT_EQ(usage.out, "");
