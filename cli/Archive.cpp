@@ -19,7 +19,8 @@ namespace {
 
 // The archive's tables. Values are kept per log and channel as a JSON array
 // with one element per frame, which keeps writing fast; the view samples
-// unfolds them into one row per value.
+// unfolds them into one row per value. Its joins are taken in the order
+// written, so that each value finds its frame by the frame table's key.
 constexpr const char* Schema = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
@@ -56,8 +57,8 @@ CREATE VIEW IF NOT EXISTS samples AS
   SELECT l.path AS log, f.frame AS frame, f.date AS date, f.time AS time, c.channel AS channel,
          v.value AS value, f.stamp AS stamp
   FROM channel_values AS c
-  JOIN json_each(c.series) AS v
-  JOIN frames AS f ON f.log = c.log AND f.frame = v.key
+  CROSS JOIN json_each(c.series) AS v
+  CROSS JOIN frames AS f ON f.log = c.log AND f.frame = v.key
   JOIN logs AS l ON l.id = c.log
   WHERE v.type <> 'null';
 )sql";
