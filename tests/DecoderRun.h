@@ -13,8 +13,8 @@ struct Outcome {
     std::string err;
 };
 
-// Runs orbilog-decode with the given arguments and empty standard input, and
-// stops it after two minutes.
-Outcome Decode(const std::vector<std::string>& args);
+// Runs orbilog-decode with the given arguments and empty standard input (or
+// the file input), and stops it after two minutes.
+Outcome Decode(const std::vector<std::string>& args, const std::string& input = "/dev/null");
 
 }  // namespace orbilog::testing
