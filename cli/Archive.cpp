@@ -24,6 +24,7 @@ namespace {
 constexpr const char* Schema = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
+PRAGMA cache_size = -32768;
 PRAGMA foreign_keys = ON;
 CREATE TABLE IF NOT EXISTS logs (
   id INTEGER PRIMARY KEY,
@@ -47,11 +48,11 @@ CREATE TABLE IF NOT EXISTS frames (
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS frames_by_stamp ON frames (stamp);
 CREATE TABLE IF NOT EXISTS channel_values (
-  channel INTEGER NOT NULL,
   log INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
+  channel INTEGER NOT NULL,
   series TEXT NOT NULL,
-  PRIMARY KEY (channel, log)
-) WITHOUT ROWID;
+  UNIQUE (channel, log)
+);
 CREATE INDEX IF NOT EXISTS channel_values_by_log ON channel_values (log);
 CREATE VIEW IF NOT EXISTS samples AS
   SELECT l.path AS log, f.frame AS frame, f.date AS date, f.time AS time, c.channel AS channel,
@@ -242,7 +243,8 @@ private:
         std::string text;
         char number[32];
         for (int ch = 0; ch < AnalogChannels; ++ch) {
-            text = "[";
+            text.clear();
+            text += '[';
             bool any = false;
             for (int f = 0; f < frames; ++f) {
                 if (f > 0) text += ',';

@@ -65,5 +65,5 @@ awk -v runs="$runs" -v ob="$one_bytes" -v mb="$many_bytes" -v bb="$big_bytes" \
   printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("200 passes, one call (%.0f MB)", mb / 1048576), dm, wm, dm / wm, "8"
   printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("one large log (%.0f MB)", bb / 1048576), db, wb, db / wb, "5"
   printf "%-34s %10.4f %10.4f %8.2f %8s\n", "200 passes into a new archive", am, dm, am / dm, "2"
-  printf "(the last line's ratio is against decoding the 200 passes to JSON)\n"
+  printf "(the archive is timed against decoding the 200 passes to JSON)\n"
 }'
