@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,16 +11,18 @@ namespace orbilog::cli {
 class Sha256 {
 public:
     Sha256();
-    ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
 
     void Update(std::string_view bytes);
     // The digest as 64 lowercase hexadecimal digits. Call once, at the end.
     std::string HexDigest();
 
 private:
-    void* context_;
+    void Compress(const unsigned char* block);
+
+    std::array<std::uint32_t, 8> state_;
+    std::array<unsigned char, 64> pending_{};
+    std::size_t pendingSize_ = 0;
+    std::uint64_t length_ = 0;  // bytes so far
 };
 
 std::string Sha256Hex(std::string_view bytes);

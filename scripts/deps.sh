@@ -8,7 +8,7 @@ packages=(
   libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev libgl-dev fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream
-  libsqlite3-dev libssl-dev sqlite3
+  libsqlite3-dev sqlite3
   clang libclang-rt-14-dev libbenchmark-dev time
 )
 
