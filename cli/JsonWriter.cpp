@@ -1,13 +1,20 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
+
 #include "TelemetryStore.h"
 
 namespace orbilog::cli {
 
 void JsonWriter::NewLine() {
     if (indent_ == 0) return;
+    static constexpr std::string_view Blanks = "                                ";
     out_.Put('\n');
-    for (std::size_t i = 0; i < empty_.size() * static_cast<std::size_t>(indent_); ++i) out_.Put(' ');
+    for (std::size_t left = empty_.size() * static_cast<std::size_t>(indent_); left > 0;) {
+        const std::size_t count = std::min(left, Blanks.size());
+        out_.Put(Blanks.substr(0, count));
+        left -= count;
+    }
 }
 
 void JsonWriter::BeforeValue() {
