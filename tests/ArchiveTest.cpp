@@ -158,13 +158,17 @@ TEST(Sha256, KnownDigests) {
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(cli::Sha256Hex(c.bytes), c.digest) << c.bytes.size();
-        // The same in uneven pieces.
-        cli::Sha256 pieces;
-        for (std::size_t at = 0, step = 1; at < c.bytes.size(); at += step, step = step * 3 + 1)
-            pieces.Update(std::string_view(c.bytes).substr(at, step));
-        EXPECT_EQ(pieces.HexDigest(), c.digest) << c.bytes.size();
+    for (const auto engine : {cli::Sha256::Engine::Fast, cli::Sha256::Engine::Portable}) {
+        for (const auto& c : cases) {
+            cli::Sha256 whole(engine);
+            whole.Update(c.bytes);
+            EXPECT_EQ(whole.HexDigest(), c.digest) << c.bytes.size();
+            // The same in uneven pieces.
+            cli::Sha256 pieces(engine);
+            for (std::size_t at = 0, step = 1; at < c.bytes.size(); at += step, step = step * 3 + 1)
+                pieces.Update(std::string_view(c.bytes).substr(at, step));
+            EXPECT_EQ(pieces.HexDigest(), c.digest) << c.bytes.size();
+        }
     }
 }
 
