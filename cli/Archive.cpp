@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -22,6 +21,7 @@ namespace {
 // unfolds them into one row per value. Its joins are taken in the order
 // written, so that each value finds its frame by the frame table's key.
 constexpr const char* Schema = R"sql(
+PRAGMA page_size = 16384;
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
 PRAGMA cache_size = -32768;
@@ -287,26 +287,15 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
     auto store = std::make_unique<TelemetryStore>();
     for (const std::string& path : logs) {
         try {
-            // A file's bytes are checked first, so that a log already there is not decoded;
-            // standard input is hashed while it is read.
-            std::string sha256;
-            std::string reason = "cannot be read";
-            std::error_code ignored;
-            if (path != StandardInputName && std::filesystem::is_regular_file(path, ignored) &&
-                Sha256OfFile(path, sha256, reason) && archive->Holds(sha256)) {
-                err << "orbilog-decode: " << path << ": already in the archive, skipped\n";
-                continue;
-            }
-
             ResetTelemetry(*store);
             store->DigitalWords = {};
             store->CurrentFrame = 0;
             store->LogPath = path;
             auto capture = std::make_unique<FrameCapture>(*store);
-            std::optional<Sha256> streamed;
-            if (path == StandardInputName) streamed.emplace();
+            // The bytes are hashed as they are read: a log already there costs one decode.
+            Sha256 hash;
             const LoadOutcome outcome =
-                LoadLog(*store, *capture, path, [&](std::string_view bytes) { if (streamed) streamed->Update(bytes); });
+                LoadLog(*store, *capture, path, [&hash](std::string_view bytes) { hash.Update(bytes); });
             using Kind = LoadOutcome::Kind;
             if (outcome.Result == Kind::CannotRead) {
                 err << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
@@ -318,20 +307,14 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
                 status = 1;
                 continue;
             }
+            const std::string sha256 = hash.HexDigest();
+            if (archive->Holds(sha256)) {
+                err << "orbilog-decode: " << path << ": already in the archive, skipped\n";
+                continue;
+            }
             if (outcome.Result == Kind::Truncated)
                 err << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
             capture->Finish();
-            if (streamed) {
-                sha256 = streamed->HexDigest();
-                if (archive->Holds(sha256)) {
-                    err << "orbilog-decode: " << path << ": already in the archive, skipped\n";
-                    continue;
-                }
-            } else if (sha256.empty()) {
-                err << "orbilog-decode: " << path << ": " << reason << "\n";
-                status = 1;
-                continue;
-            }
             archive->Add(path, sha256, *store, *capture, outcome);
         } catch (const ArchiveError& error) {
             err << "orbilog-decode: " << path << ": not added to the archive: " << error.Message << "\n";

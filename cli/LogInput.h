@@ -12,8 +12,9 @@ namespace orbilog::cli {
 inline constexpr std::string_view StandardInputName = "-";
 
 // Loads one log as given on the command line into the store, which the
-// caller has reset: a file, or standard input for "-". Each block read from
-// standard input is also handed to seen, when given.
+// caller has reset: a file, or standard input for "-". When seen is given,
+// every byte of the log is handed to it as well, in order, the bytes after a
+// 502nd frame header included.
 LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path,
                     const std::function<void(std::string_view)>& seen = {});
 

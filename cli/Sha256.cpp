@@ -8,10 +8,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace orbilog::cli {
 namespace {
@@ -178,29 +175,6 @@ std::string Sha256Hex(std::string_view bytes) {
     Sha256 hash;
     hash.Update(bytes);
     return hash.HexDigest();
-}
-
-bool Sha256OfFile(const std::string& path, std::string& hex, std::string& reason) {
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        return false;
-    }
-    Sha256 hash;
-    constexpr std::size_t BlockSize = 1 << 16;
-    const std::unique_ptr<char[]> block(new char[BlockSize]);
-    for (;;) {
-        const std::size_t got = std::fread(block.get(), 1, BlockSize, file.get());
-        hash.Update(std::string_view(block.get(), got));
-        if (got < BlockSize) break;
-    }
-    if (std::ferror(file.get())) {
-        reason = errno != 0 ? std::strerror(errno) : "read error";
-        return false;
-    }
-    hex = hash.HexDigest();
-    return true;
 }
 
 }  // namespace orbilog::cli

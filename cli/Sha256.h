@@ -30,7 +30,4 @@ private:
 
 std::string Sha256Hex(std::string_view bytes);
 
-// The digest of a file's bytes; false with the system's reason when it cannot be read.
-bool Sha256OfFile(const std::string& path, std::string& hex, std::string& reason);
-
 }  // namespace orbilog::cli
