@@ -1,5 +1,10 @@
 #include "LogInput.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -48,7 +53,12 @@ LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, std::FILE* s
 
 LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path,
                     const std::function<void(std::string_view)>& seen) {
-    if (path == StandardInputName) return LoadStream(store, fields, stdin, 1 << 16, seen);
+    if (path == StandardInputName) {
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);  // the log's bytes as they are, CR LF included
+#endif
+        return LoadStream(store, fields, stdin, 1 << 16, seen);
+    }
     // A file whose bytes are wanted too is read here, once for both. Anything
     // but a regular file goes to the library's reader, which refuses it.
     std::error_code error;

@@ -1,6 +1,11 @@
 // orbilog-decode: decodes raw UoSAT-2 telemetry logs without a window and
 // prints the result as JSON or CSV, or adds them to an SQLite archive.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -78,6 +83,9 @@ int main(int argc, char** argv) {
 
     // The writer does its own buffering: every write to standard output is checked where it happens.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // line ends exactly as written: LF in JSON, CR LF in CSV
+#endif
     orbilog::cli::OutputWriter out(stdout);
     int status = orbilog::cli::DecodeLogs(
         options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
