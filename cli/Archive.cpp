@@ -241,7 +241,7 @@ private:
 
         sqlite3_stmt* series = insertSeries_.get();
         std::string text;
-        char number[32];
+        char number[MaxValueText];
         for (int ch = 0; ch < AnalogChannels; ++ch) {
             text.clear();
             text += '[';

@@ -48,8 +48,8 @@ void OutputWriter::PutInteger(std::int64_t value) {
 }
 
 void OutputWriter::PutValue(float value) {
-    char text[32];
-    Put(std::string_view(text, static_cast<std::size_t>(ValueText(value, text) - text)));
+    if (Capacity - used_ < MaxValueText) Drain();
+    used_ = static_cast<std::size_t>(ValueText(value, buffer_.get() + used_) - buffer_.get());
 }
 
 bool OutputWriter::Flush() {
@@ -67,25 +67,28 @@ bool OutputWriter::Flush() {
 char* ValueText(float value, char* out) {
     // Calibrated values are whole hundredths below 10^4 in magnitude: their
     // text is the hundredths written out. Anything else takes the long road.
-    const double hundredths = std::nearbyint(static_cast<double>(value) * 100.0);
-    if (std::fabs(hundredths) < 1e6 && static_cast<float>(hundredths / 100.0) == value) {
-        auto cents = static_cast<std::int64_t>(hundredths);
-        if (cents < 0) {
-            *out++ = '-';
-            cents = -cents;
+    const double scaled = static_cast<double>(value) * 100.0;
+    if (std::fabs(scaled) < 1e8) {
+        auto cents = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (static_cast<float>(static_cast<double>(cents) / 100.0) == value) {
+            if (cents < 0) {
+                *out++ = '-';
+                cents = -cents;
+            }
+            out = std::to_chars(out, out + 8, cents / 100).ptr;
+            const auto fraction = static_cast<int>(cents % 100);
+            if (fraction != 0) {
+                *out++ = '.';
+                *out++ = static_cast<char>('0' + fraction / 10);
+                if (fraction % 10 != 0) *out++ = static_cast<char>('0' + fraction % 10);
+            }
+            return out;
         }
-        out = std::to_chars(out, out + 8, cents / 100).ptr;
-        const auto fraction = static_cast<int>(cents % 100);
-        if (fraction != 0) {
-            *out++ = '.';
-            *out++ = static_cast<char>('0' + fraction / 10);
-            if (fraction % 10 != 0) *out++ = static_cast<char>('0' + fraction % 10);
-        }
-        return out;
     }
     const std::string text = PlainDecimalText(value, ".");
-    std::memcpy(out, text.data(), std::min<std::size_t>(text.size(), 31));
-    return out + std::min<std::size_t>(text.size(), 31);
+    const std::size_t size = std::min(text.size(), MaxValueText);
+    std::memcpy(out, text.data(), size);
+    return out + size;
 }
 
 }  // namespace orbilog::cli

@@ -47,8 +47,10 @@ private:
     std::string error_;
 };
 
-// The plain decimal text of a calibrated value into out (at least 32 bytes);
-// returns its end. Matches PlainDecimalText(value, ".") for every value.
+// The plain decimal text of a calibrated value into out (room for
+// MaxValueText bytes); returns its end. Matches PlainDecimalText(value, ".")
+// for every value.
+inline constexpr std::size_t MaxValueText = 48;
 char* ValueText(float value, char* out);
 
 }  // namespace orbilog::cli

@@ -139,14 +139,14 @@ TEST(ManyLogs, ValueTextsMatchThePlainDecimalTextOfEveryCalibration) {
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         for (int x = 0; x < 1000; ++x) {
             const float value = CalibratedValue(ch, x);
-            char text[32];
+            char text[cli::MaxValueText];
             ASSERT_EQ(std::string(text, cli::ValueText(value, text)), PlainDecimalText(value, "."))
                 << ch << " " << x;
         }
     }
     // Values that are not whole hundredths take the long road.
-    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f}) {
-        char text[32];
+    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f, -3.4e38f}) {
+        char text[cli::MaxValueText];
         EXPECT_EQ(std::string(text, cli::ValueText(value, text)), PlainDecimalText(value, ".")) << value;
     }
 }
