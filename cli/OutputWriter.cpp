@@ -1,6 +1,7 @@
 #include "OutputWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,9 +11,11 @@
 
 namespace orbilog::cli {
 
-OutputWriter::OutputWriter(std::FILE* file) : file_(file), buffer_(new char[Capacity]) {}
+OutputWriter::OutputWriter(std::FILE* file)
+    : file_(file), buffer_(new char[Capacity]), texts_(new CachedText[std::size_t{1} << CacheBits]()) {}
 
-OutputWriter::OutputWriter(std::string& text) : text_(&text), buffer_(new char[Capacity]) {}
+OutputWriter::OutputWriter(std::string& text)
+    : text_(&text), buffer_(new char[Capacity]), texts_(new CachedText[std::size_t{1} << CacheBits]()) {}
 
 OutputWriter::~OutputWriter() { Drain(); }
 
@@ -49,7 +52,21 @@ void OutputWriter::PutInteger(std::int64_t value) {
 
 void OutputWriter::PutValue(float value) {
     if (Capacity - used_ < MaxValueText) Drain();
-    used_ = static_cast<std::size_t>(ValueText(value, buffer_.get() + used_) - buffer_.get());
+    char* const out = buffer_.get() + used_;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    CachedText& cached = texts_[(bits * 0x9E3779B1u) >> (32 - CacheBits)];
+    if (cached.Size != 0 && cached.Bits == bits) {
+        std::memcpy(out, cached.Text, sizeof cached.Text);
+        used_ += cached.Size;
+        return;
+    }
+    const auto size = static_cast<std::size_t>(ValueText(value, out) - out);
+    used_ += size;
+    if (size <= sizeof cached.Text) {
+        cached.Bits = bits;
+        cached.Size = static_cast<std::uint8_t>(size);
+        std::memcpy(cached.Text, out, size);
+    }
 }
 
 bool OutputWriter::Flush() {

@@ -39,10 +39,20 @@ private:
     static constexpr std::size_t Capacity = 1 << 16;
     void Drain();
 
+    // Texts of values written lately, by their bits: a log repeats its
+    // values often. An empty size marks a free entry.
+    struct CachedText {
+        std::uint32_t Bits;
+        std::uint8_t Size;
+        char Text[11];
+    };
+    static constexpr int CacheBits = 12;
+
     std::FILE* file_ = nullptr;
     std::string* text_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    std::unique_ptr<CachedText[]> texts_;
     bool failed_ = false;
     std::string error_;
 };

@@ -136,19 +136,28 @@ TEST(ManyLogs, AFailedWriteIsReportedWithExitStatusOne) {
 }
 
 TEST(ManyLogs, ValueTextsMatchThePlainDecimalTextOfEveryCalibration) {
-    for (int ch = 0; ch < AnalogChannels; ++ch) {
-        for (int x = 0; x < 1000; ++x) {
-            const float value = CalibratedValue(ch, x);
-            char text[cli::MaxValueText];
-            ASSERT_EQ(std::string(text, cli::ValueText(value, text)), PlainDecimalText(value, "."))
-                << ch << " " << x;
+    // Every value twice through one writer, so that texts also come from its
+    // cache of recent values, colliding entries included.
+    std::vector<float> values;
+    for (int ch = 0; ch < AnalogChannels; ++ch)
+        for (int x = 0; x < 1000; ++x) values.push_back(CalibratedValue(ch, x));
+    // Values that are not whole hundredths take the long road.
+    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f, -3.4e38f}) values.push_back(value);
+    std::string written;
+    std::string expected;
+    {
+        cli::OutputWriter out(written);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const float value : values) {
+                out.PutValue(value);
+                out.Put(' ');
+                expected += PlainDecimalText(value, ".") + " ";
+            }
         }
     }
-    // Values that are not whole hundredths take the long road.
-    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f, -3.4e38f}) {
-        char text[cli::MaxValueText];
-        EXPECT_EQ(std::string(text, cli::ValueText(value, text)), PlainDecimalText(value, ".")) << value;
-    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t at = 0; at < written.size(); at += 4096)
+        ASSERT_EQ(written.substr(at, 4096), expected.substr(at, 4096)) << "from byte " << at;
 }
 
 }  // namespace
