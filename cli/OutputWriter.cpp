@@ -6,16 +6,21 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "PlainDecimal.h"
 
 namespace orbilog::cli {
 
-OutputWriter::OutputWriter(std::FILE* file)
-    : file_(file), buffer_(new char[Capacity]), texts_(new CachedText[std::size_t{1} << CacheBits]()) {}
+OutputWriter::OutputWriter(std::FILE* file) : file_(file), buffer_(new char[Capacity]), texts_(NewCache()) {}
 
-OutputWriter::OutputWriter(std::string& text)
-    : text_(&text), buffer_(new char[Capacity]), texts_(new CachedText[std::size_t{1} << CacheBits]()) {}
+OutputWriter::OutputWriter(std::string& text) : text_(&text), buffer_(new char[Capacity]), texts_(NewCache()) {}
+
+OutputWriter::CachedText* OutputWriter::NewCache() {
+    void* memory = std::calloc(std::size_t{1} << CacheBits, sizeof(CachedText));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<CachedText*>(memory);
+}
 
 OutputWriter::~OutputWriter() { Drain(); }
 

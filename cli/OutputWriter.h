@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,13 +47,17 @@ private:
         std::uint8_t Size;
         char Text[11];
     };
-    static constexpr int CacheBits = 12;
+    static constexpr int CacheBits = 14;
+    static CachedText* NewCache();
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
 
     std::FILE* file_ = nullptr;
     std::string* text_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    std::unique_ptr<CachedText[]> texts_;
+    std::unique_ptr<CachedText[], FreeDeleter> texts_;  // fresh zero pages, touched where used
     bool failed_ = false;
     std::string error_;
 };
