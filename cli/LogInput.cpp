@@ -17,22 +17,22 @@ namespace {
 
 // Feeds the parser from an open stream until its end. Blocks are sized to the
 // file when it is small.
-LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, std::FILE* stream, std::size_t BlockSize,
+LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, std::FILE* stream, std::size_t blockSize,
                        const std::function<void(std::string_view)>& seen) {
     RawLogParser parser(store, fields);
     fields.SetBusy(true);
-    const std::unique_ptr<char[]> block(new char[BlockSize]);
+    const std::unique_ptr<char[]> block(new char[blockSize]);
     bool feeding = true;
     // After a 502nd frame header nothing more is decoded; the rest is still
     // read when its bytes are wanted.
     while (feeding || seen) {
-        const std::size_t got = std::fread(block.get(), 1, BlockSize, stream);
+        const std::size_t got = std::fread(block.get(), 1, blockSize, stream);
         if (got > 0) {
             const std::string_view bytes(block.get(), got);
             if (seen) seen(bytes);
             if (feeding) feeding = parser.Feed(bytes);
         }
-        if (got < BlockSize) {
+        if (got < blockSize) {
             if (std::ferror(stream)) {
                 LoadOutcome failed;
                 failed.Result = LoadOutcome::Kind::CannotRead;
