@@ -5,6 +5,10 @@
 //       about PERCENT of the rows damaged (check failures, blanks, short and
 //       long lines, noise); the rows are spread evenly over the frames so that
 //       the file reaches about MB megabytes
+//   orbilog-genlog --pass [--seed S] OUT
+//       a log shaped like one real pass: 501 frames of seven rows (channels
+//       00..69), a few damaged fields and some noise lines between frames;
+//       the seed also picks the date, so that logs of different seeds differ
 //   orbilog-genlog --no-line-breaks --size MB OUT
 //       one frame header followed by MB megabytes of row text without a
 //       single line break or comma
@@ -48,17 +52,18 @@ void AppendField(std::string& out, int channel, int reading) {
     out += "0123456789ABCDEF"[check];
 }
 
-void AppendHeader(std::string& out, int frame) {
+void AppendHeader(std::string& out, int frame, int dayOffset = 0) {
     const int seconds = 9 * 3600 + frame * 12;
     char text[64];
-    std::snprintf(text, sizeof text, "UOSAT-2           880715 %02d%02d%02d\r\n", seconds / 3600 % 24,
-                  seconds / 60 % 60, seconds % 60);
+    std::snprintf(text, sizeof text, "UOSAT-2           %02d%02d%02d %02d%02d%02d\r\n", 88 + dayOffset / 336 % 12,
+                  1 + dayOffset / 28 % 12, 1 + dayOffset % 28, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
     out += text;
 }
 
 int Usage() {
     std::fputs(
         "Usage: orbilog-genlog [--size MB] [--frames N] [--damage PERCENT] [--seed S] OUT\n"
+        "       orbilog-genlog --pass [--seed S] OUT\n"
         "       orbilog-genlog --no-line-breaks --size MB OUT\n",
         stderr);
     return 2;
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
     double damage = 3;
     std::uint64_t seed = 1;
     bool noLineBreaks = false;
+    bool pass = false;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -93,9 +99,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed" && hasValue) {
             if (!orbilog::ReadInteger(argv[++i], whole) || whole < 0) return Usage();
             seed = static_cast<std::uint64_t>(whole);
-        } else if (arg == "--no-line-breaks") noLineBreaks = true;
-        else if (!out && !arg.starts_with("-")) out = argv[i];
-        else return Usage();
+        } else if (arg == "--no-line-breaks") {
+            noLineBreaks = true;
+        } else if (arg == "--pass") {
+            pass = true;
+        } else if (!out && !arg.starts_with("-")) {
+            out = argv[i];
+        } else {
+            return Usage();
+        }
     }
     if (!out || megabytes <= 0 || frames <= 0) return Usage();
 
@@ -123,15 +135,22 @@ int main(int argc, char** argv) {
         }
     } else {
         constexpr std::uint64_t RowBytes = 62;
-        const std::uint64_t rowsPerFrame = std::max<std::uint64_t>(1, targetBytes / RowBytes / static_cast<std::uint64_t>(frames));
+        if (pass) {
+            frames = 501;
+            damage = 1.5;
+        }
+        const std::uint64_t rowsPerFrame =
+            pass ? 7 : std::max<std::uint64_t>(1, targetBytes / RowBytes / static_cast<std::uint64_t>(frames));
         const auto damagePerMillion = static_cast<int>(damage * 10000);
+        const int dayOffset = pass ? static_cast<int>(seed % 4032) : 0;
         Random random(seed);
         std::vector<int> readings(70);
         for (int ch = 0; ch < 70; ++ch) readings[static_cast<std::size_t>(ch)] = random.Below(1000);
         buffer = "; synthetic capture\r\n\r\n";
         std::string row;
         for (int frame = 0; frame < frames && ok; ++frame) {
-            AppendHeader(buffer, frame);
+            if (pass && random.Below(30) == 0) buffer += random.Below(2) ? "*** QSB ***\r\n" : "\r\n#%!\r\n";
+            AppendHeader(buffer, frame, dayOffset);
             for (std::uint64_t r = 0; r < rowsPerFrame; ++r) {
                 const int first = static_cast<int>(r % 7) * 10;
                 row.clear();

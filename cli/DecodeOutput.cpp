@@ -1,10 +1,7 @@
 #include "DecodeOutput.h"
 
-#include <cstdint>
-#include <nlohmann/json.hpp>
-
+#include "JsonWriter.h"
 #include "Latin1.h"
-#include "NumberText.h"
 
 namespace orbilog::cli {
 namespace {
@@ -63,19 +60,6 @@ std::string CsvCell(std::string_view text) {
 
 }  // namespace
 
-nlohmann::ordered_json ValueJson(float value) {
-    if (value == NoValue) return nullptr;
-    const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) {
-        std::int64_t whole = 0;
-        ReadInteger(text, whole);
-        return whole;
-    }
-    double number = 0;
-    ReadDecimal(text, number);
-    return number;
-}
-
 FieldId RecordingFields::FieldAt(int slot) {
     if (slot < Text1Slots) return Text1(slot);
     if (slot == Text1Slots) return Text2();
@@ -92,72 +76,112 @@ std::string PathAsUtf8(const std::string& path) {
     return IsValidUtf8(path) ? path : Latin1ToUtf8(path);
 }
 
-std::string DecodeJson(const std::string& path, const TelemetryStore& store, const RecordingFields& fields,
-                       const LoadOutcome& outcome) {
-    using Json = nlohmann::ordered_json;
+void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore& store,
+               const RecordingFields& fields, const LoadOutcome& outcome, JsonLayout layout) {
     const int frames = FramesRead(store, outcome);
+    JsonWriter json(out, layout == JsonLayout::Indented ? 2 : 0);
+    json.BeginObject();
+    json.Key("path");
+    json.String(PathAsUtf8(path));
+    json.Key("frames");
+    json.Integer(frames);
+    json.Key("current_frame");
+    json.Integer(store.CurrentFrame);
+    json.Key("truncated");
+    json.Bool(outcome.Result == LoadOutcome::Kind::Truncated);
+    json.Key("good_values");
+    json.Integer(static_cast<std::int64_t>(store.GoodValueCount));
+    json.Key("bad_values");
+    json.Integer(static_cast<std::int64_t>(store.BadValueCount));
 
-    Json document;
-    document["path"] = PathAsUtf8(path);
-    document["frames"] = frames;
-    document["current_frame"] = store.CurrentFrame;
-    document["truncated"] = outcome.Result == LoadOutcome::Kind::Truncated;
-    document["good_values"] = store.GoodValueCount;
-    document["bad_values"] = store.BadValueCount;
-
-    Json written = Json::object();
+    json.Key("fields");
+    json.BeginObject();
     for (int slot = 0; slot < static_cast<int>(fields.Texts().size()); ++slot) {
         const auto& text = fields.Texts()[static_cast<std::size_t>(slot)];
-        if (text) written[FieldName(RecordingFields::FieldAt(slot))] = *text;
+        if (!text) continue;
+        json.Key(FieldName(RecordingFields::FieldAt(slot)));
+        json.String(*text);
     }
-    document["fields"] = std::move(written);
+    json.EndObject();
 
-    Json labels = Json::array();
-    Json values = Json::array();
+    json.Key("frame_labels");
+    json.BeginArray();
+    for (int frame = 0; frame < frames; ++frame) json.String(store.FrameLabels[static_cast<std::size_t>(frame)]);
+    json.EndArray();
+
+    json.Key("values");
+    json.BeginArray();
     for (int frame = 0; frame < frames; ++frame) {
-        labels.push_back(store.FrameLabels[static_cast<std::size_t>(frame)]);
-        Json row = Json::array();
+        json.BeginArray();
         for (int ch = 0; ch < AnalogChannels; ++ch)
-            row.push_back(ValueJson(store.FrameRecords[static_cast<std::size_t>(frame)][static_cast<std::size_t>(ch)]));
-        values.push_back(std::move(row));
+            json.Value(store.FrameRecords[static_cast<std::size_t>(frame)][static_cast<std::size_t>(ch)]);
+        json.EndArray();
     }
-    document["frame_labels"] = std::move(labels);
-    document["values"] = std::move(values);
+    json.EndArray();
 
-    Json words = Json::array();
-    for (const std::string& word : store.DigitalWords) words.push_back(word);
-    document["digital_words"] = std::move(words);
+    json.Key("digital_words");
+    json.BeginArray();
+    for (const std::string& word : store.DigitalWords) json.String(word);
+    json.EndArray();
 
-    Json points = Json::array();
-    for (int point = 0; point < StatusPointCount; ++point) points.push_back(StatusPointText(store, point));
-    document["status_points"] = std::move(points);
+    json.Key("status_points");
+    json.BeginArray();
+    for (int point = 0; point < StatusPointCount; ++point) json.String(StatusPointText(store, point));
+    json.EndArray();
 
-    return document.dump(2) + "\n";
+    json.EndObject();
+    out.Put('\n');
 }
 
-std::string DecodeCsv(const TelemetryStore& store, const LoadOutcome& outcome) {
-    std::string csv = "frame,time";
+std::string DecodeJson(const std::string& path, const TelemetryStore& store, const RecordingFields& fields,
+                       const LoadOutcome& outcome) {
+    std::string text;
+    {
+        OutputWriter out(text);
+        WriteJson(out, path, store, fields, outcome, JsonLayout::Indented);
+    }
+    return text;
+}
+
+void WriteCsvHeader(OutputWriter& out, const TelemetryStore& store, bool logColumn) {
+    if (logColumn) out.Put("log,");
+    out.Put("frame,time");
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         const ChannelInfo& info = store.ChannelTable[static_cast<std::size_t>(ch)];
         std::string title = PlainIntegerText(ch) + " " + info.Name;
         if (!info.Unit.empty()) title += " [" + info.Unit + "]";
-        csv += ',';
-        csv += CsvCell(title);
+        out.Put(',');
+        out.Put(CsvCell(title));
     }
-    csv += "\r\n";
+    out.Put("\r\n");
+}
+
+void WriteCsvFrames(OutputWriter& out, const TelemetryStore& store, const LoadOutcome& outcome,
+                    const std::string* logPath) {
+    const std::string logCell = logPath ? CsvCell(PathAsUtf8(*logPath)) + "," : std::string();
     const int frames = FramesRead(store, outcome);
     for (int frame = 0; frame < frames; ++frame) {
-        csv += PlainIntegerText(frame);
-        csv += ',';
-        csv += CsvCell(store.FrameLabels[static_cast<std::size_t>(frame)]);
+        out.Put(logCell);
+        out.PutInteger(frame);
+        out.Put(',');
+        out.Put(CsvCell(store.FrameLabels[static_cast<std::size_t>(frame)]));
         for (int ch = 0; ch < AnalogChannels; ++ch) {
-            csv += ',';
+            out.Put(',');
             const float value = store.FrameRecords[static_cast<std::size_t>(frame)][static_cast<std::size_t>(ch)];
-            if (value != NoValue) csv += PlainDecimalText(value, ".");
+            if (value != NoValue) out.PutValue(value);
         }
-        csv += "\r\n";
+        out.Put("\r\n");
     }
-    return csv;
+}
+
+std::string DecodeCsv(const TelemetryStore& store, const LoadOutcome& outcome) {
+    std::string text;
+    {
+        OutputWriter out(text);
+        WriteCsvHeader(out, store, false);
+        WriteCsvFrames(out, store, outcome, nullptr);
+    }
+    return text;
 }
 
 }  // namespace orbilog::cli

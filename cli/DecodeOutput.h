@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "Module1.h"
+#include "OutputWriter.h"
 
 namespace orbilog::cli {
 
@@ -25,15 +25,24 @@ private:
     std::array<std::optional<std::string>, 67> texts_;
 };
 
-// The decoder's JSON document for a finished load.
+enum class JsonLayout {
+    Indented,  // two blanks per level, as a single log is printed
+    OneLine,   // compact, one object per line for several logs
+};
+
+// The decoder's JSON document for a finished load, followed by a line end.
+void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore& store, const RecordingFields& fields,
+               const LoadOutcome& outcome, JsonLayout layout);
 std::string DecodeJson(const std::string& path, const TelemetryStore& store, const RecordingFields& fields,
                        const LoadOutcome& outcome);
 
-// The frames as CSV (RFC 4180, CRLF line ends): frame, time, then one column per analog channel.
+// The frames as CSV (RFC 4180, CRLF line ends): the header row, then a row
+// per frame: frame, time, one column per analog channel. With a log column,
+// each row starts with the log's path.
+void WriteCsvHeader(OutputWriter& out, const TelemetryStore& store, bool logColumn);
+void WriteCsvFrames(OutputWriter& out, const TelemetryStore& store, const LoadOutcome& outcome,
+                    const std::string* logPath);
 std::string DecodeCsv(const TelemetryStore& store, const LoadOutcome& outcome);
-
-// A value as a JSON number whose text is exactly its plain decimal text; null for NoValue.
-nlohmann::ordered_json ValueJson(float value);
 
 // A path as UTF-8: kept when it is valid UTF-8, else read as ISO 8859-1.
 std::string PathAsUtf8(const std::string& path);

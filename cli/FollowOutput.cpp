@@ -1,17 +1,36 @@
 #include "FollowOutput.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "DecodeOutput.h"
+#include "NumberText.h"
 
 namespace orbilog::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A value as a JSON number whose text is exactly its plain decimal text, as
+// the decoder's JSON writes it; null for NoValue.
+Json ValueJson(float value) {
+    if (value == NoValue) return nullptr;
+    const std::string text = PlainDecimalText(value, ".");
+    if (text.find('.') == std::string::npos) {
+        std::int64_t whole = 0;
+        ReadInteger(text, whole);
+        return whole;
+    }
+    double number = 0;
+    ReadDecimal(text, number);
+    return number;
+}
 
 // How long to sleep between looks at the file's size while nothing comes.
 constexpr auto Pause = std::chrono::milliseconds(200);

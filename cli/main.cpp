@@ -1,119 +1,137 @@
-// orbilog-decode: decodes a raw UoSAT-2 telemetry log without a window and
-// prints the result as JSON or CSV.
+// orbilog-decode: decodes raw UoSAT-2 telemetry logs without a window and
+// prints the result as JSON or CSV, adds them to an SQLite archive, or
+// follows one log as it grows.
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "CheckedOutput.h"
-#include "DecodeOutput.h"
+#include "Archive.h"
+#include "DecodeLogs.h"
 #include "FollowOutput.h"
 #include "OrbilogVersion.h"
+#include "OutputWriter.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orbilog-decode [--csv] LOG\n"
+    "Usage: orbilog-decode [--csv] LOG...\n"
+    "       orbilog-decode --sqlite ARCHIVE.db LOG...\n"
     "       orbilog-decode --follow LOG\n"
     "       orbilog-decode --help | --version\n"
     "\n"
-    "Decodes a raw UoSAT-2 (UO-11) telemetry log and prints the result.\n"
+    "Decodes raw UoSAT-2 (UO-11) telemetry logs and prints the result. A LOG of -\n"
+    "is standard input; after -- every argument is a LOG.\n"
     "\n"
     "  (default)  one JSON object: frame count, frame times, status field texts,\n"
     "             calibrated values of the 60 analog channels per frame (null where\n"
-    "             a channel has no value), digital status words and status points\n"
-    "  --csv      the frames as CSV: frame, time, one column per analog channel\n"
+    "             a channel has no value), digital status words and status points;\n"
+    "             with several logs, one such object per line (JSON Lines)\n"
+    "  --csv      the frames as CSV: frame, time, one column per analog channel;\n"
+    "             with several logs, a first column log names the log of each row\n"
+    "  --sqlite ARCHIVE.db\n"
+    "             add the logs to an SQLite archive, created when missing; a log\n"
+    "             whose bytes are already there is skipped\n"
     "  --follow   read LOG as it grows and write JSON Lines, one object per frame\n"
     "             header and per decoded row, until SIGINT or SIGTERM\n"
     "  --help     this text\n"
     "  --version  the version: orbilog-decode " ORBILOG_VERSION "\n"
     "\n"
-    "Exit status: 0 when the log was read (a warning on standard error when it was\n"
-    "cut after 501 frames), 1 when it cannot be read or holds no frame header or\n"
-    "when the output cannot be written, 2 for wrong usage. With --follow: 0 when\n"
-    "ended by a signal, 1 when LOG shrinks, is replaced or cannot be read, or\n"
-    "output cannot be written.\n";
+    "Exit status: 0 when every log was read (a warning on standard error when one\n"
+    "was cut after 501 frames), 1 when any cannot be read, holds no frame header,\n"
+    "or cannot be written, 2 for wrong usage. With --follow: 0 when ended by a\n"
+    "signal, 1 when LOG shrinks, is replaced or cannot be read, or output cannot\n"
+    "be written.\n";
 
 int UsageError(std::string_view message) {
     std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
     return 2;
 }
 
-// Writes the text to standard output; 1, with the reason on standard error,
-// when a write or the final flush fails.
-int Print(std::string_view text) {
-    orbilog::cli::CheckedOutput out(stdout);
-    out.Write(text);
-    if (out.Finish()) return 0;
-    std::cerr << "orbilog-decode: write error: " << out.Failure() << "\n";
+// Hands what the writer holds to standard output; 1, with the reason on
+// standard error, when a write or the final flush failed.
+int Finish(orbilog::cli::OutputWriter& out, int status) {
+    if (out.Flush()) return status;
+    std::cerr << "orbilog-decode: write error: " << out.Error() << "\n";
     return 1;
+}
+
+int Print(std::string_view text) {
+    orbilog::cli::OutputWriter out(stdout);
+    out.Put(text);
+    return Finish(out, 0);
 }
 
 volatile std::sig_atomic_t stopFollowing = 0;
 
 void StopFollowing(int) { stopFollowing = 1; }
 
+struct Options {
+    enum class Mode { Json, Csv, Sqlite, Follow };
+    Mode Chosen = Mode::Json;
+    std::string Archive;
+    std::vector<std::string> Logs;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool csv = false;
-    bool follow = false;
+    // The writer does its own buffering: every write to standard output is
+    // checked where it happens.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // line ends exactly as written: LF in JSON, CR LF in CSV
+#endif
+
+    Options options;
     bool endOfOptions = false;
-    std::string path;
-    bool havePath = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!endOfOptions && arg == "--help") return Print(kUsage);
-        if (!endOfOptions && arg == "--version") return Print("orbilog-decode " ORBILOG_VERSION "\n");
-        if (!endOfOptions && arg == "--csv") {
-            csv = true;
-        } else if (!endOfOptions && arg == "--follow") {
-            follow = true;
-        } else if (!endOfOptions && arg == "--") {
+        if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.Logs.emplace_back(arg);
+        } else if (arg == "--") {
             endOfOptions = true;
-        } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
-            return UsageError("unknown option " + std::string(arg));
-        } else if (havePath) {
-            return UsageError("only one LOG may be given");
+        } else if (arg == "--help") {
+            return Print(kUsage);
+        } else if (arg == "--version") {
+            return Print("orbilog-decode " ORBILOG_VERSION "\n");
+        } else if (arg == "--csv") {
+            options.Chosen = Options::Mode::Csv;
+        } else if (arg == "--follow") {
+            options.Chosen = Options::Mode::Follow;
+        } else if (arg == "--sqlite") {
+            if (i + 1 == argc) return UsageError("--sqlite needs an ARCHIVE");
+            options.Chosen = Options::Mode::Sqlite;
+            options.Archive = argv[++i];
         } else {
-            path = arg;
-            havePath = true;
+            return UsageError("unknown option " + std::string(arg));
         }
     }
-    if (!havePath) return UsageError("no LOG given");
-    if (csv && follow) return UsageError("--csv and --follow do not go together");
+    if (options.Logs.empty()) return UsageError("no LOG given");
 
-    if (follow) {
+    if (options.Chosen == Options::Mode::Sqlite) return orbilog::cli::ArchiveLogs(options.Archive, options.Logs, std::cerr);
+
+    if (options.Chosen == Options::Mode::Follow) {
+        if (options.Logs.size() != 1) return UsageError("--follow takes exactly one LOG");
         std::signal(SIGINT, StopFollowing);
         std::signal(SIGTERM, StopFollowing);
 #ifdef SIGPIPE
         std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error like any other
 #endif
-        return orbilog::cli::FollowLog(path, stdout, stderr, stopFollowing);
+        return orbilog::cli::FollowLog(options.Logs.front(), stdout, stderr, stopFollowing);
     }
 
-    auto store = std::make_unique<orbilog::TelemetryStore>();
-    orbilog::ResetTelemetry(*store);
-    store->LogPath = path;
-    orbilog::cli::RecordingFields fields;
-    const orbilog::LoadOutcome outcome = orbilog::LoadRawLog(*store, fields, path);
-
-    using Kind = orbilog::LoadOutcome::Kind;
-    if (outcome.Result == Kind::CannotRead) {
-        std::cerr << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
-        return 1;
-    }
-    if (outcome.Result == Kind::NoFrameHeader) {
-        std::cerr << "orbilog-decode: " << path << ": no frame header\n";
-        return 1;
-    }
-    if (outcome.Result == Kind::Truncated)
-        std::cerr << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
-
-    const std::string text =
-        csv ? orbilog::cli::DecodeCsv(*store, outcome) : orbilog::cli::DecodeJson(path, *store, fields, outcome);
-    return Print(text);
+    orbilog::cli::OutputWriter out(stdout);
+    const int status = orbilog::cli::DecodeLogs(
+        options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
+        out, std::cerr);
+    return Finish(out, status);
 }

@@ -1,6 +1,8 @@
 #include "Calibrate.h"
 
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -119,14 +121,18 @@ float Calibrate(std::int16_t channel, double x) { return RoundToCentsQuickly(For
 float CalibrateByDecimalText(std::int16_t channel, double x) { return RoundToCents(Formula(channel, x)); }
 
 float CalibratedValue(int channel, int reading) {
-    static const auto table = [] {
-        auto* values = new std::array<float, AnalogChannels * 1000>;
-        for (int ch = 0; ch < AnalogChannels; ++ch)
-            for (int x = 0; x < 1000; ++x)
-                (*values)[static_cast<std::size_t>(ch * 1000 + x)] = Calibrate(static_cast<std::int16_t>(ch), x);
-        return values;
-    }();
-    return (*table)[static_cast<std::size_t>(channel * 1000 + reading)];
+    // Each pair is worked out the first time it is asked for, so that start-up
+    // costs nothing. A slot holds the value's bits inverted; 0 (the bits of a
+    // NaN, which no calibration gives) marks one not worked out yet. Threads
+    // that race on a slot store the same bits.
+    static std::atomic<std::uint32_t> table[AnalogChannels * 1000];
+    std::atomic<std::uint32_t>& slot = table[static_cast<std::size_t>(channel * 1000 + reading)];
+    std::uint32_t bits = slot.load(std::memory_order_relaxed);
+    if (bits == 0) {
+        bits = ~std::bit_cast<std::uint32_t>(Calibrate(static_cast<std::int16_t>(channel), reading));
+        slot.store(bits, std::memory_order_relaxed);
+    }
+    return std::bit_cast<float>(~bits);
 }
 
 }  // namespace orbilog

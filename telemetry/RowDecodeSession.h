@@ -4,8 +4,10 @@
 // Not part of the library's interface.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,29 +64,40 @@ inline FieldReading ReadField(const unsigned char* field, bool& rowError) {
 // The three reading characters of a digital field, as received (UTF-8).
 void KeepDigitalWord(std::string& word, const char* reading);
 
-// The calibrated value of every (channel, reading) pair, computed once per
-// thread, and its plain decimal text with one decimal separator, built the
-// first time it is asked for. The values copy CalibratedValue's table so that
-// the row loop reads them inline: calling across to it costs a fifth of the
-// decode time on a large log.
+// The calibrated value of every (channel, reading) pair, and its plain
+// decimal text with one decimal separator, each taken the first time this
+// thread asks for it. The values copy CalibratedValue's so that the row loop
+// reads them inline: calling across to it costs a fifth of the decode time on
+// a large log. Both tables start as untouched zero pages.
 class ValueCache {
 public:
     // The instance of the calling thread, set to the given separator.
     static ValueCache& ForThisThread(std::string_view separator);
 
-    float Value(int channel, int reading) const { return values_[static_cast<std::size_t>(channel * 1000 + reading)]; }
+    float Value(int channel, int reading) {
+        const auto at = static_cast<std::size_t>(channel * 1000 + reading);
+        std::uint32_t bits = values_.get()[at];
+        if (bits == 0) [[unlikely]] bits = Fill(at);
+        return std::bit_cast<float>(~bits);  // held inverted: 0 marks a pair not taken yet
+    }
 
     std::string_view Text(int channel, int reading);
 
 private:
     ValueCache();
+    std::uint32_t Fill(std::size_t at);
+
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
 
     struct Entry {
         std::uint8_t Size;  // 0: not built yet
         char Text[15];
     };
-    std::unique_ptr<float[]> values_;
-    std::unique_ptr<Entry[]> texts_;
+    std::unique_ptr<std::uint32_t, FreeDeleter> values_;
+    std::unique_ptr<Entry, FreeDeleter> texts_;
+    bool anyText_ = false;  // some text has been built
     std::string separator_;
     std::string overflow_;  // a text too long for an entry (a long separator)
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "Calibrate.h"
@@ -37,24 +38,38 @@ void KeepDigitalWord(std::string& word, const char* reading) {
     }
 }
 
+template <typename T>
+T* ZeroedArray(std::size_t count) {
+    // calloc hands large blocks over as fresh zero pages, touched only where used.
+    void* memory = std::calloc(count, sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+}
+
 ValueCache::ValueCache()
-    : values_(std::make_unique<float[]>(AnalogChannels * 1000)), texts_(std::make_unique<Entry[]>(AnalogChannels * 1000)) {
-    for (int ch = 0; ch < AnalogChannels; ++ch)
-        for (int x = 0; x < 1000; ++x) values_[static_cast<std::size_t>(ch * 1000 + x)] = CalibratedValue(ch, x);
+    : values_(ZeroedArray<std::uint32_t>(AnalogChannels * 1000)), texts_(ZeroedArray<Entry>(AnalogChannels * 1000)) {}
+
+std::uint32_t ValueCache::Fill(std::size_t at) {
+    const auto bits = ~std::bit_cast<std::uint32_t>(CalibratedValue(static_cast<int>(at / 1000), static_cast<int>(at % 1000)));
+    values_.get()[at] = bits;
+    return bits;
 }
 
 ValueCache& ValueCache::ForThisThread(std::string_view separator) {
     thread_local ValueCache cache;
     if (separator != cache.separator_) {
         cache.separator_ = separator;
-        for (int i = 0; i < AnalogChannels * 1000; ++i) cache.texts_[static_cast<std::size_t>(i)].Size = 0;
+        if (cache.anyText_)
+            for (int i = 0; i < AnalogChannels * 1000; ++i) cache.texts_.get()[static_cast<std::size_t>(i)].Size = 0;
+        cache.anyText_ = false;
     }
     return cache;
 }
 
 std::string_view ValueCache::Text(int channel, int reading) {
-    Entry& entry = texts_[static_cast<std::size_t>(channel * 1000 + reading)];
+    Entry& entry = texts_.get()[static_cast<std::size_t>(channel * 1000 + reading)];
     if (entry.Size == 0) {
+        anyText_ = true;
         std::string text = PlainDecimalText(Value(channel, reading), separator_);
         if (text.size() > sizeof entry.Text) {
             overflow_ = std::move(text);

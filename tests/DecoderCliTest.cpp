@@ -133,7 +133,7 @@ TEST(Decoder, ExitStatusesAndMessages) {
     EXPECT_EQ(device.status, 1);
     EXPECT_EQ(device.err, "orbilog-decode: /dev/zero: Not a regular file\n");
 
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--bogus", noHeader.path()}, {"a", "b"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--bogus", noHeader.path()}, {"--csv"}, {noHeader.path(), "--sqlite"}}) {
         const Outcome usage = Decode(args);
         EXPECT_EQ(usage.status, 2);
         EXPECT_EQ(usage.out, "");
@@ -160,7 +160,7 @@ TEST(Decoder, AFailedWriteIsReportedWithItsReason) {
     const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
     for (const auto& args : std::vector<std::vector<std::string>>{
              {sample}, {"--csv", sample}, {large.path()}, {"--csv", large.path()}, {"--help"}, {"--version"}}) {
-        const Outcome run = Decode(args, "/dev/full");
+        const Outcome run = Decode(args, "/dev/null", "/dev/full");
         EXPECT_EQ(run.status, 1) << args.back();
         EXPECT_EQ(run.err, "orbilog-decode: write error: No space left on device\n") << args.back();
     }

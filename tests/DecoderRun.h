@@ -13,9 +13,10 @@ struct Outcome {
     std::string err;
 };
 
-// Runs orbilog-decode with the given arguments and empty standard input, and
-// stops it after two minutes. Standard output goes to the file named by
-// output when one is given (out stays empty then).
-Outcome Decode(const std::vector<std::string>& args, const std::string& output = "");
+// Runs orbilog-decode with the given arguments and empty standard input (or
+// the file input), and stops it after two minutes. Standard output goes to
+// the file named by output when one is given (out stays empty then).
+Outcome Decode(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+               const std::string& output = "");
 
 }  // namespace orbilog::testing

@@ -1,0 +1,49 @@
+#include "DecodeLogs.h"
+
+#include <memory>
+
+#include "DecodeOutput.h"
+#include "LogInput.h"
+
+namespace orbilog::cli {
+
+int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWriter& out, std::ostream& err) {
+    const bool several = logs.size() > 1;
+    bool csvHeaderWritten = false;
+    int status = 0;
+    // One store serves every log; it is cleared in full before each.
+    auto store = std::make_unique<TelemetryStore>();
+    for (const std::string& path : logs) {
+        ResetTelemetry(*store);
+        store->DigitalWords = {};
+        store->CurrentFrame = 0;
+        store->LogPath = path;
+        RecordingFields fields;
+        const LoadOutcome outcome = LoadLog(*store, fields, path);
+
+        using Kind = LoadOutcome::Kind;
+        if (outcome.Result == Kind::CannotRead) {
+            err << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
+            status = 1;
+            continue;
+        }
+        if (outcome.Result == Kind::NoFrameHeader) {
+            err << "orbilog-decode: " << path << ": no frame header\n";
+            status = 1;
+            continue;
+        }
+        if (outcome.Result == Kind::Truncated)
+            err << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
+
+        if (form == OutputForm::Json) {
+            WriteJson(out, path, *store, fields, outcome, several ? JsonLayout::OneLine : JsonLayout::Indented);
+        } else {
+            if (!csvHeaderWritten) WriteCsvHeader(out, *store, several);
+            csvHeaderWritten = true;
+            WriteCsvFrames(out, *store, outcome, several ? &path : nullptr);
+        }
+    }
+    return status;
+}
+
+}  // namespace orbilog::cli

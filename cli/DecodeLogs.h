@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "OutputWriter.h"
+
+namespace orbilog::cli {
+
+enum class OutputForm { Json, Csv };
+
+// Decodes the logs in the order given. One log prints as it always has:
+// indented JSON, or CSV without a log column. Several logs print as JSON
+// Lines (one compact object per log) or as one CSV whose first column names
+// the log. A log that cannot be read or holds no frame header gets a line on
+// err and prints nothing; the others are still decoded. Returns the exit
+// status: 1 when any log failed, else 0.
+int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWriter& out, std::ostream& err);
+
+}  // namespace orbilog::cli

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orbilog::cli {
+
+// Buffered output to a file or into a string. Every write to the file is
+// checked; the first failure is kept, later output is dropped, and Flush
+// reports it. Numbers are written with std::to_chars: no locale takes part.
+class OutputWriter {
+public:
+    explicit OutputWriter(std::FILE* file);
+    explicit OutputWriter(std::string& text);
+    ~OutputWriter();
+    OutputWriter(const OutputWriter&) = delete;
+    OutputWriter& operator=(const OutputWriter&) = delete;
+
+    void Put(char c) {
+        if (used_ == Capacity) Drain();
+        buffer_[used_++] = c;
+    }
+    void Put(std::string_view text);
+    void PutInteger(std::int64_t value);
+    // A calibrated value as its plain decimal text ("-54.64", "12", "0").
+    void PutValue(float value);
+
+    // Hands everything buffered on and flushes the file. False once any
+    // write has failed.
+    bool Flush();
+    bool Failed() const { return failed_; }
+    // The system's reason for the first failure.
+    const std::string& Error() const { return error_; }
+
+private:
+    static constexpr std::size_t Capacity = 1 << 16;
+    void Drain();
+
+    // Texts of values written lately, by their bits: a log repeats its
+    // values often. An empty size marks a free entry.
+    struct CachedText {
+        std::uint32_t Bits;
+        std::uint8_t Size;
+        char Text[11];
+    };
+    static constexpr int CacheBits = 14;
+    static CachedText* NewCache();
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
+
+    std::FILE* file_ = nullptr;
+    std::string* text_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::unique_ptr<CachedText[], FreeDeleter> texts_;  // fresh zero pages, touched where used
+    bool failed_ = false;
+    std::string error_;
+};
+
+// The plain decimal text of a calibrated value into out (room for
+// MaxValueText bytes); returns its end. Matches PlainDecimalText(value, ".")
+// for every value.
+inline constexpr std::size_t MaxValueText = 48;
+char* ValueText(float value, char* out);
+
+}  // namespace orbilog::cli

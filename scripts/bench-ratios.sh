@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# orbilog-decode against wc -l, side by side in one run, on the three shapes
+# of work a station has: one real-shaped pass (501 frames of seven rows),
+# 200 such passes in one call, and the 200 MB log of scripts/bench.sh. Also
+# times adding the 200 passes to a fresh SQLite archive against decoding
+# them to JSON. Each command runs RUNS times in turn (default 11), from the
+# page cache; prints the medians, the ratios and their targets.
+#
+#   bash scripts/bench-ratios.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-11}
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBILOG_BUILD_GUI=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
+decoder=build-bench/cli/orbilog-decode
+genlog=build-bench/bench/orbilog-genlog
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/passes"
+for ((seed = 1; seed <= 200; seed++)); do
+  "$genlog" --pass --seed "$seed" "$work/passes/pass-$(printf %03d "$seed").raw"
+done
+passes=("$work"/passes/*.raw)
+one=${passes[0]}
+"$genlog" --size 200 "$work/big.raw"
+cat "${passes[@]}" "$work/big.raw" >/dev/null  # into the page cache
+
+decode_one() { "$decoder" "$one" >/dev/null; }
+wc_one() { wc -l "$one" >/dev/null; }
+decode_many() { "$decoder" "${passes[@]}" >/dev/null; }
+wc_many() { wc -l "${passes[@]}" >/dev/null; }
+decode_big() { "$decoder" "$work/big.raw" >/dev/null; }
+wc_big() { wc -l "$work/big.raw" >/dev/null; }
+archive_many() { rm -f "$work"/archive.db*; "$decoder" --sqlite "$work/archive.db" "${passes[@]}"; }
+commands=(decode_one wc_one decode_many wc_many decode_big wc_big archive_many)
+
+# Seconds of one run of a command, from the shell's microsecond clock.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@"
+  local end=$EPOCHREALTIME
+  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
+}
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+for command in "${commands[@]}"; do "$command"; done  # warm-up
+declare -A times
+for ((run = 0; run < runs; run++)); do
+  for command in "${commands[@]}"; do times[$command]+="$(seconds "$command") "; done
+done
+declare -A m
+for command in "${commands[@]}"; do m[$command]=$(median <<<"${times[$command]}"); done
+
+one_bytes=$(stat -c %s "$one")
+many_bytes=$(cat "${passes[@]}" | wc -c)
+big_bytes=$(stat -c %s "$work/big.raw")
+awk -v runs="$runs" -v ob="$one_bytes" -v mb="$many_bytes" -v bb="$big_bytes" \
+  -v d1="${m[decode_one]}" -v w1="${m[wc_one]}" -v dm="${m[decode_many]}" -v wm="${m[wc_many]}" \
+  -v db="${m[decode_big]}" -v wb="${m[wc_big]}" -v am="${m[archive_many]}" 'BEGIN {
+  printf "\n%d runs each, medians in seconds\n", runs
+  printf "%-34s %10s %10s %8s %8s\n", "work", "decode", "wc -l", "ratio", "target"
+  printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("one pass (%d KB)", ob / 1024), d1, w1, d1 / w1, "3"
+  printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("200 passes, one call (%.0f MB)", mb / 1048576), dm, wm, dm / wm, "8"
+  printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("one large log (%.0f MB)", bb / 1048576), db, wb, db / wb, "5"
+  printf "%-34s %10.4f %10.4f %8.2f %8s\n", "200 passes into a new archive", am, dm, am / dm, "2"
+  printf "(the archive is timed against decoding the 200 passes to JSON)\n"
+}'

@@ -1,0 +1,164 @@
+// orbilog-decode with several logs, standard input, and its streamed output.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "DecodeOutput.h"
+#include "DecoderRun.h"
+#include "OutputWriter.h"
+#include "TestSupport.h"
+
+namespace orbilog {
+namespace {
+
+using testing::Decode;
+using testing::Header;
+using testing::Outcome;
+using testing::Row;
+using testing::TempLog;
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// Good and failing logs mixed: a frame label with a quote, a backslash, a
+// control character and a Latin-1 byte; status rows; a log cut after 501
+// frames; a missing file; a log without a header.
+struct MixedLogs {
+    MixedLogs() {
+        std::string cut;
+        for (int frame = 0; frame < 502; ++frame) cut += Header("880715 000000") + "\n";
+        truncated = std::make_unique<TempLog>(cut, "cut.raw");
+    }
+    TempLog odd{Header("880715 09\"\\\x01\xE9" "2") + "\r\n" + Row(0, {516, 90, 455, 304, 1, 2, 3, 4, 5, 6}) + "\r\n" +
+                    Header("880715 093112") + "\r\n" + Row(50, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) + "\r\n" +
+                    Row(60, {800, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "\r\n",
+                "odd, \"name\".raw"};
+    TempLog noHeader{"just noise\n", "noise.raw"};
+    std::unique_ptr<TempLog> truncated;
+    std::vector<std::string> Paths() const {
+        return {odd.path(), noHeader.folder() + "/missing.raw", ORBILOG_SAMPLES_DIR "/uo11-sample.raw",
+                noHeader.path(), truncated->path()};
+    }
+};
+
+TEST(ManyLogs, JsonLinesEqualOneCallPerLog) {
+    const MixedLogs logs;
+    const Outcome all = Decode(logs.Paths());
+    EXPECT_EQ(all.status, 1);
+
+    std::string expectedOut;
+    std::string expectedErr;
+    for (const std::string& path : logs.Paths()) {
+        const Outcome one = Decode({path});
+        expectedErr += one.err;
+        if (one.status != 0) {
+            EXPECT_EQ(one.out, "") << path;
+            continue;
+        }
+        // A single log's document is exactly what the tree serializer writes.
+        const Json doc = Json::parse(one.out);
+        EXPECT_EQ(doc.dump(2) + "\n", one.out) << path;
+        expectedOut += doc.dump() + "\n";
+    }
+    EXPECT_EQ(all.out, expectedOut);
+    EXPECT_EQ(all.err, expectedErr);
+    EXPECT_EQ(Lines(all.out).size(), 3u);
+}
+
+TEST(ManyLogs, CsvHasOneHeaderAndALogColumn) {
+    const MixedLogs logs;
+    const Outcome all = Decode([&] {
+        std::vector<std::string> args = logs.Paths();
+        args.insert(args.begin(), "--csv");
+        return args;
+    }());
+    EXPECT_EQ(all.status, 1);
+
+    std::string expectedOut;
+    std::string expectedErr;
+    for (const std::string& path : logs.Paths()) {
+        const Outcome one = Decode({"--csv", path});
+        expectedErr += one.err;
+        if (one.status != 0) continue;
+        const std::size_t headerEnd = one.out.find("\r\n") + 2;
+        if (expectedOut.empty()) expectedOut = "log," + one.out.substr(0, headerEnd);
+        std::string cell = path;
+        if (path.find_first_of(",\"") != std::string::npos) {
+            cell = "\"";
+            for (char c : path) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+            cell += "\"";
+        }
+        std::stringstream rows(one.out.substr(headerEnd));
+        for (std::string row; std::getline(rows, row);) expectedOut += cell + "," + row + "\n";
+    }
+    EXPECT_EQ(all.out, expectedOut);
+    EXPECT_EQ(all.err, expectedErr);
+    EXPECT_NE(all.out.find("\"" + logs.odd.folder() + "/odd, \"\"name\"\".raw\",1,09:31:12,"), std::string::npos);
+}
+
+TEST(ManyLogs, StandardInputAndEndOfOptions) {
+    const TempLog log(Header("880715 093012") + "\n" + Row(0, {516, 90, 455, 304, 1, 2, 3, 4, 5, 6}) + "\n");
+    const Outcome file = Decode({log.path()});
+    const Outcome piped = Decode({"-"}, log.path());
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    Json expected = Json::parse(file.out);
+    expected["path"] = "-";
+    EXPECT_EQ(piped.out, expected.dump(2) + "\n");
+
+    // Standard input among files, and an option's name read as a log after --.
+    const Outcome mixed = Decode({"--csv", log.path(), "-", "--", "--csv"}, log.path());
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_EQ(mixed.err, "orbilog-decode: --csv: No such file or directory\n");
+    const std::vector<std::string> lines = Lines(mixed.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].starts_with(log.path() + ",0,09:30:12,0,-54.64,")) << lines[1];
+    EXPECT_EQ(lines[2], "-" + lines[1].substr(log.path().size()));
+}
+
+TEST(ManyLogs, AFailedWriteIsReportedWithExitStatusOne) {
+    // Standard error to the pipe, standard output to a full device.
+    const std::string command = std::string(ORBILOG_DECODE_PATH) + " " + ORBILOG_SAMPLES_DIR +
+                                "/uo11-sample.raw 2>&1 >/dev/full </dev/null; echo status $?";
+    std::string printed;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) printed += buffer;
+    pclose(pipe);
+    EXPECT_EQ(printed, "orbilog-decode: write error: No space left on device\nstatus 1\n");
+}
+
+TEST(ManyLogs, ValueTextsMatchThePlainDecimalTextOfEveryCalibration) {
+    // Every value twice through one writer, so that texts also come from its
+    // cache of recent values, colliding entries included.
+    std::vector<float> values;
+    for (int ch = 0; ch < AnalogChannels; ++ch)
+        for (int x = 0; x < 1000; ++x) values.push_back(CalibratedValue(ch, x));
+    // Values that are not whole hundredths take the long road.
+    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f, -3.4e38f}) values.push_back(value);
+    std::string written;
+    std::string expected;
+    {
+        cli::OutputWriter out(written);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const float value : values) {
+                out.PutValue(value);
+                out.Put(' ');
+                expected += PlainDecimalText(value, ".") + " ";
+            }
+        }
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t at = 0; at < written.size(); at += 4096)
+        ASSERT_EQ(written.substr(at, 4096), expected.substr(at, 4096)) << "from byte " << at;
+}
+
+}  // namespace
+}  // namespace orbilog
