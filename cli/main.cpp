@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Console.h"
 #include "DecodeOutput.h"
 
 namespace {
@@ -39,8 +41,9 @@ int main(int argc, char** argv) {
     bool endOfOptions = false;
     std::string path;
     bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    const std::vector<std::string> args = orbilog::cli::PrepareConsole(argc, argv);
+    for (const std::string& given : args) {
+        const std::string_view arg = given;
         if (!endOfOptions && arg == "--help") {
             std::cout << kUsage;
             return 0;
