@@ -5,9 +5,11 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
+# The POSIX threads variant of the compilers: GoogleTest needs std::mutex,
+# which the win32 threads variant lacks. winpthread is linked in statically.
 set(ORBILOG_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${ORBILOG_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${ORBILOG_MINGW_PREFIX}-g++)
+set(CMAKE_C_COMPILER ${ORBILOG_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ORBILOG_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${ORBILOG_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${ORBILOG_MINGW_PREFIX})
