@@ -38,7 +38,8 @@ void Form1::MenuFileOpen_Click() {
     LoadOutcome outcome;
     if (!path.isEmpty()) {
         CreateCompanionFile(path);
-        outcome = LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
+        // The library takes the name in UTF-8 on every platform.
+        outcome = LoadRawLog(store_, fields_, path.toStdString());
     }
     FormDigital->setVisible(true);
     ShowLoadOutcome(path, outcome);
