@@ -43,9 +43,9 @@ if [ "$window_status" != 124 ]; then
   cat "$work/offscreen.log"
   status=1
 fi
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME=$work timeout 10 \
-  strace -f -qq -z -e trace=open,openat -o "$work/xcb.trace" "$root/usr/bin/orbilog" \
-  > "$work/xcb.log" 2>&1 || true
+# Without a display the xcb platform aborts once its plugin is loaded.
+bash -c '"$@" > "$0" 2>&1' "$work/xcb.log" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
+  timeout 10 strace -f -qq -z -e trace=open,openat -o "$work/xcb.trace" "$root/usr/bin/orbilog" 2>/dev/null || true
 if ! grep -q 'platforms/libqxcb\.so' "$work/xcb.trace"; then
   echo "the xcb platform plugin was not loaded:"
   cat "$work/xcb.log"
@@ -53,23 +53,25 @@ if ! grep -q 'platforms/libqxcb\.so' "$work/xcb.trace"; then
 fi
 
 # Every file opened with success outside the package, the home folder and
-# the kernel's file systems, and the packages that own them.
+# the kernel's file systems. Files that the C library and fontconfig read
+# only when they are there are left out.
 sed -nE 's/^[0-9]+ +open(at)?\((AT_FDCWD, )?"([^"]+)".*= [0-9]+$/\3/p' "$work"/*.trace |
-  grep -vE "^($work|/proc/|/sys/|/dev/|/tmp/|/run/)" | sort -u > "$work/files"
-: > "$work/owners"
-while read -r file; do
-  [ -d "$file" ] && continue
-  real=$(realpath "$file")
-  owner=$( { dpkg -S "$file" 2>/dev/null || dpkg -S "$real" 2>/dev/null || true; } | head -1 | cut -d: -f1)
-  if [ -z "$owner" ]; then
-    case "$file" in
-      /etc/ld.so.cache|/usr/lib/locale/locale-archive|/etc/fonts/conf.d/*|/var/cache/*|/usr/share/fonts/*/.uuid) ;;
-      *) echo "run-time file of no package: $file"; status=1 ;;
-    esac
-    continue
-  fi
-  echo "$owner $file" >> "$work/owners"
-done < "$work/files"
+  grep -vE "^($work|/proc/|/sys/|/dev/|/tmp/|/run/)" |
+  grep -vE '^(/etc/(ld\.so\.cache|nsswitch\.conf|passwd|group|localtime)|/usr/lib/locale/|/usr/share/locale/|/var/cache/fontconfig/|/etc/fonts/conf\.d/)' |
+  sort -u | while read -r file; do [ -d "$file" ] || echo "$file"; done > "$work/files"
+
+# Their packages, asked of dpkg at once, by the path opened and by the real path.
+xargs -r -d '\n' realpath < "$work/files" > "$work/real"
+paste "$work/files" "$work/real" > "$work/pairs"
+sort -u "$work/files" "$work/real" | xargs -r -d '\n' dpkg -S 2>/dev/null |
+  awk '{ i = index($0, ": "); owner = substr($0, 1, i - 1); sub(/[:,].*/, "", owner); print substr($0, i + 2) "\t" owner }' \
+  > "$work/owned" || true
+awk -F'\t' 'NR == FNR { if (!($1 in owner)) owner[$1] = $2; next }
+            { o = ($1 in owner) ? owner[$1] : (($2 in owner) ? owner[$2] : ""); print o "\t" $1 "\t" $2 }' \
+  "$work/owned" "$work/pairs" > "$work/owners"
+while IFS=$'\t' read -r owner file real; do
+  if [ -z "$owner" ]; then echo "run-time file of no package: $file"; status=1; fi
+done < "$work/owners"
 
 # What Depends reach, alternatives included.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -78,15 +80,39 @@ apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-br
   --no-enhances "${roots[@]}" 2>/dev/null | sed -nE 's/^ *\|?(Pre)?Depends: <?([^>]+)>?$/\2/p; s/^([^ ].*)$/\1/p' |
   sed 's/:any$//' | sort -u > "$work/reached"
 
-while read -r owner; do
-  if grep -qx "$owner" "$work/reached"; then continue; fi
+# Files that may come from packages outside Depends:
+# - a Qt plugin other than the platform plugins used (xcb and offscreen), and
+#   what only it loads: Qt opens the plugins it finds, and Orbilog needs none
+#   of them (its icons are PNG), so their packages are extras of this machine;
+# - a font, as long as Depends reach a font package: fontconfig picks among
+#   the fonts there are.
+: > "$work/extras"
+while IFS=$'\t' read -r owner file real; do
+  case "$real" in
+    */qt6/plugins/platforms/libqxcb.so|*/qt6/plugins/platforms/libqoffscreen.so) ;;
+    */qt6/plugins/*)
+      if ! grep -qx "$owner" "$work/reached"; then
+        echo "$owner" >> "$work/extras"
+        ldd "$real" | sed -nE 's/.* => (\/[^ ]+) .*/\1/p' | xargs -r -d '\n' realpath >> "$work/extras"
+      fi ;;
+  esac
+done < "$work/owners"
+fonts_reached=$(grep -c '^fonts-' "$work/reached" || true)
+
+while IFS=$'\t' read -r owner file real; do
+  [ -z "$owner" ] && continue
+  if grep -qx "$owner" "$work/reached" || grep -qxF -e "$owner" -e "$real" "$work/extras"; then continue; fi
+  case "$real" in /usr/share/fonts/*) if ((fonts_reached)); then continue; fi ;; esac
   fields=$(apt-cache show "$owner" 2>/dev/null | sed -nE 's/^(Essential|Priority): //p' | sort -u | tr '\n' ' ')
   if grep -qE 'yes|required' <<<"$fields"; then continue; fi
-  echo "not reached through Depends: $owner ($(grep "^$owner " "$work/owners" | head -1 | cut -d' ' -f2))"
+  echo "not reached through Depends: $owner ($file)"
   status=1
-done < <(cut -d' ' -f1 "$work/owners" | sort -u)
+done < "$work/owners"
 
+if [ -s "$work/extras" ]; then
+  echo "extras of this machine, not needed: $(grep -v / "$work/extras" | sort -u | tr '\n' ' ')"
+fi
 if ((status == 0)); then
-  echo "$(wc -l < "$work/files") run-time files of $(cut -d' ' -f1 "$work/owners" | sort -u | wc -l) packages, all reached through Depends"
+  echo "$(wc -l < "$work/files") run-time files of $(cut -f1 "$work/owners" | sort -u | wc -l) packages, all reached through Depends or extras"
 fi
 exit $status
