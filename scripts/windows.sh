@@ -26,6 +26,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # The Linux side of the comparison, and the log generator, built natively.
 scripts/deps.sh
@@ -54,7 +55,9 @@ export WINEPREFIX=$scratch/wine WINEDEBUG=-all
 # Wine turns the command line into UTF-16 from the locale's encoding.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
-  WINEPREFIX=$scratch/wine wineserver -k 2>/dev/null || true
+  # Stop this prefix's Wine server and wait for it before the prefix goes.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
