@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "Latin1.h"
-#include "LogFile.h"
 #include "LeadingNumber.h"
+#include "LogFile.h"
 #include "PlainDecimal.h"
 #include "RowDecodeSession.h"
 
