@@ -1,23 +1,20 @@
 #include "LogInput.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "LogFile.h"
+
 namespace orbilog::cli {
 namespace {
 
-// Feeds the parser from an open stream until its end. Blocks are sized to the
-// file when it is small.
-LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, std::FILE* stream, std::size_t blockSize,
+// Feeds the parser from read(buffer, size, reason), which gives the count
+// read, 0 at the end or -1 on failure, until the end.
+template <typename Read>
+LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, Read read, std::size_t blockSize,
                        const std::function<void(std::string_view)>& seen) {
     RawLogParser parser(store, fields);
     fields.SetBusy(true);
@@ -26,23 +23,20 @@ LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, std::FILE* s
     // After a 502nd frame header nothing more is decoded; the rest is still
     // read when its bytes are wanted.
     while (feeding || seen) {
-        const std::size_t got = std::fread(block.get(), 1, blockSize, stream);
-        if (got > 0) {
-            const std::string_view bytes(block.get(), got);
-            if (seen) seen(bytes);
-            if (feeding) feeding = parser.Feed(bytes);
+        std::string reason;
+        const std::int64_t got = read(block.get(), blockSize, reason);
+        if (got < 0) {
+            LoadOutcome failed;
+            failed.Result = LoadOutcome::Kind::CannotRead;
+            failed.Reason = reason;
+            parser.Abandon();
+            fields.SetBusy(false);
+            return failed;
         }
-        if (got < blockSize) {
-            if (std::ferror(stream)) {
-                LoadOutcome failed;
-                failed.Result = LoadOutcome::Kind::CannotRead;
-                failed.Reason = errno != 0 ? std::strerror(errno) : "read error";
-                parser.Abandon();
-                fields.SetBusy(false);
-                return failed;
-            }
-            break;
-        }
+        if (got == 0) break;
+        const std::string_view bytes(block.get(), static_cast<std::size_t>(got));
+        if (seen) seen(bytes);
+        if (feeding) feeding = parser.Feed(bytes);
     }
     const LoadOutcome outcome = parser.Finish();
     fields.SetBusy(false);
@@ -54,26 +48,36 @@ LoadOutcome LoadStream(TelemetryStore& store, StatusFields& fields, std::FILE* s
 LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path,
                     const std::function<void(std::string_view)>& seen) {
     if (path == StandardInputName) {
-#ifdef _WIN32
-        _setmode(_fileno(stdin), _O_BINARY);  // the log's bytes as they are, CR LF included
-#endif
-        return LoadStream(store, fields, stdin, 1 << 16, seen);
+        // Standard input carries the log's bytes as they are (binary on Windows, see Console.h).
+        const auto readInput = [](char* buffer, std::size_t size, std::string& reason) -> std::int64_t {
+            errno = 0;
+            const std::size_t got = std::fread(buffer, 1, size, stdin);
+            if (got == 0 && std::ferror(stdin)) {
+                reason = errno != 0 ? std::strerror(errno) : "read error";
+                return -1;
+            }
+            return static_cast<std::int64_t>(got);
+        };
+        return LoadStream(store, fields, readInput, 1 << 16, seen);
     }
-    // A file whose bytes are wanted too is read here, once for both. Anything
-    // but a regular file goes to the library's reader, which refuses it.
-    std::error_code error;
-    if (!seen || !std::filesystem::is_regular_file(path, error)) return LoadRawLog(store, fields, path);
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!seen) return LoadRawLog(store, fields, path);
+
+    // A file whose bytes are wanted too is read here, once for both, through
+    // the same opening rules as the library's reader: regular files only.
+    std::string reason;
+    const std::unique_ptr<LogFile> file = OpenLogFile(path, reason);
     if (!file) {
         LoadOutcome failed;
         failed.Result = LoadOutcome::Kind::CannotRead;
-        failed.Reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        failed.Reason = reason;
         return failed;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const auto blockSize = static_cast<std::size_t>(std::clamp<std::uintmax_t>(error ? 0 : size + 1, 4096, 1 << 20));
-    return LoadStream(store, fields, file.get(), blockSize, seen);
+    // One block sized to the file when it is small.
+    const auto blockSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(file->Size() + 1, 4096, 1 << 20));
+    const auto readFile = [&file](char* buffer, std::size_t size, std::string& why) {
+        return file->Read(buffer, size, why);
+    };
+    return LoadStream(store, fields, readFile, blockSize, seen);
 }
 
 }  // namespace orbilog::cli

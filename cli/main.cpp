@@ -2,11 +2,6 @@
 // prints the result as JSON or CSV, adds them to an SQLite archive, or
 // follows one log as it grows.
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -14,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef ORBILOG_WITH_ARCHIVE
 #include "Archive.h"
+#endif
+#include "Console.h"
 #include "DecodeLogs.h"
 #include "FollowOutput.h"
 #include "OrbilogVersion.h"
@@ -87,14 +85,14 @@ int main(int argc, char** argv) {
     // The writer does its own buffering: every write to standard output is
     // checked where it happens.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);  // line ends exactly as written: LF in JSON, CR LF in CSV
-#endif
+    // Binary streams on Windows, so that line ends stay exactly as written
+    // (LF in JSON, CR LF in CSV), and the arguments in UTF-8.
+    const std::vector<std::string> args = orbilog::cli::PrepareConsole(argc, argv);
 
     Options options;
     bool endOfOptions = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
             options.Logs.emplace_back(arg);
         } else if (arg == "--") {
@@ -108,16 +106,23 @@ int main(int argc, char** argv) {
         } else if (arg == "--follow") {
             options.Chosen = Options::Mode::Follow;
         } else if (arg == "--sqlite") {
-            if (i + 1 == argc) return UsageError("--sqlite needs an ARCHIVE");
+            if (i + 1 == args.size()) return UsageError("--sqlite needs an ARCHIVE");
             options.Chosen = Options::Mode::Sqlite;
-            options.Archive = argv[++i];
+            options.Archive = args[++i];
         } else {
             return UsageError("unknown option " + std::string(arg));
         }
     }
     if (options.Logs.empty()) return UsageError("no LOG given");
 
-    if (options.Chosen == Options::Mode::Sqlite) return orbilog::cli::ArchiveLogs(options.Archive, options.Logs, std::cerr);
+    if (options.Chosen == Options::Mode::Sqlite) {
+#ifdef ORBILOG_WITH_ARCHIVE
+        return orbilog::cli::ArchiveLogs(options.Archive, options.Logs, std::cerr);
+#else
+        std::cerr << "orbilog-decode: --sqlite: this build has no SQLite archive\n";
+        return 2;
+#endif
+    }
 
     if (options.Chosen == Options::Mode::Follow) {
         if (options.Logs.size() != 1) return UsageError("--follow takes exactly one LOG");

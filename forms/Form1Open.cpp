@@ -60,7 +60,8 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
     LoadOutcome outcome;
     {
         BusyPointer busy(fields_);
-        outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
+        // The library takes the name in UTF-8 on every platform.
+        outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, path.toStdString());
     }
     FormDigital->setVisible(true);
     MenuFileFollow->setEnabled(true);

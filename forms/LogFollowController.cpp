@@ -18,7 +18,7 @@ LogFollowController::~LogFollowController() = default;
 bool LogFollowController::Start(const QString& path, std::string& reason) {
     Stop();
     auto follower = std::make_unique<LogFollower>(store_, fields_);
-    if (!follower->Open(QFile::encodeName(path).toStdString(), reason)) return false;
+    if (!follower->Open(path.toStdString(), reason)) return false;  // UTF-8 on every platform
     follower_ = std::move(follower);
     path_ = path;
     watcher_->addPath(path);

@@ -12,3 +12,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps finds the libraries the programs link. What Qt loads at run
+# time is declared here: the platform plugins, which some releases ship in
+# qt6-qpa-plugins and libqt6gui6 only recommends, so that an install without
+# Recommends still starts. packaging/check-deb-runtime.sh checks that every
+# file the programs load is reached through Depends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")

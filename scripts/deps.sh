@@ -14,7 +14,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream strace
   libsqlite3-dev sqlite3
   clang libclang-rt-14-dev libbenchmark-dev time
   locales

@@ -13,8 +13,12 @@ LogFollower::LogFollower(TelemetryStore& store, StatusFields& fields, RawLogObse
 }
 
 bool LogFollower::Open(const std::string& path, std::string& reason) {
+    file_ = OpenLogFile(path, reason);
     FileStatus status;
-    if (!file_.Open(path, reason) || !file_.Status(status, reason)) return false;
+    if (!file_ || !file_->Status(status, reason)) {
+        file_.reset();
+        return false;
+    }
     path_ = path;
     identity_ = status.Identity;
     return true;
@@ -35,7 +39,7 @@ LogFollower::Step LogFollower::ReadAppended() {
 
     std::string reason;
     FileStatus open;
-    if (!file_.Status(open, reason)) return End(State::CannotRead, reason);
+    if (!file_ || !file_->Status(open, reason)) return End(State::CannotRead, reason);
     if (open.Size < offset_) return End(State::Shrunk, "the file shrank");
     FileStatus named;
     if (!PathStatus(path_, named, reason)) return End(State::Replaced, "the file was removed");
@@ -44,7 +48,7 @@ LogFollower::Step LogFollower::ReadAppended() {
 
     Step step;
     for (;;) {
-        const std::int64_t got = file_.Read(block_.get(), BlockSize, reason);
+        const std::int64_t got = file_->Read(block_.get(), BlockSize, reason);
         if (got < 0) {
             parser_.WriteProgress();
             return End(State::CannotRead, reason);

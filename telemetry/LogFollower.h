@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "FileIdentity.h"
+#include "LogFile.h"
 #include "RawLogReader.h"
 
 namespace orbilog {
@@ -45,7 +45,7 @@ private:
     Step End(State state, std::string reason);
 
     RawLogParser parser_;
-    OpenLogFile file_;
+    std::unique_ptr<LogFile> file_;
     std::string path_;
     FileIdentity identity_;
     std::uint64_t offset_ = 0;

@@ -1,11 +1,6 @@
 #include "RawLogReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,6 +9,7 @@
 
 #include "Latin1.h"
 #include "LeadingNumber.h"
+#include "LogFile.h"
 #include "PlainDecimal.h"
 #include "RowDecodeSession.h"
 
@@ -267,17 +263,23 @@ void RawLogParser::Abandon() {
 
 namespace {
 
-class FileCloser {
+// Busy on construction, idle when it goes: a load that ends by an exception
+// still leaves its sink idle.
+class BusyGuard {
 public:
-    explicit FileCloser(int fd) : fd_(fd) {}
-    ~FileCloser() {
-        if (fd_ >= 0) ::close(fd_);
+    explicit BusyGuard(StatusFields& fields) : fields_(fields) { fields_.SetBusy(true); }
+    ~BusyGuard() {
+        try {
+            fields_.SetBusy(false);
+        } catch (...) {
+            // Idle is all that is left to say; an exception here would end the program.
+        }
     }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
 
 private:
-    int fd_;
+    StatusFields& fields_;
 };
 
 LoadOutcome CannotRead(std::string reason) {
@@ -287,64 +289,29 @@ LoadOutcome CannotRead(std::string reason) {
     return outcome;
 }
 
-// Opens a regular file for reading. A FIFO, a device or a folder is refused
-// at once: opening without blocking keeps a FIFO from waiting for a writer.
-int OpenRegularFile(const std::string& path, std::string& reason, std::uint64_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-        ::close(fd);
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
-        ::close(fd);
-        return -1;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
-}
-
 }  // namespace
 
 LoadOutcome LoadRawLog(TelemetryStore& store, StatusFields& fields, const std::string& path) {
     RawLogParser parser(store, fields);
-    fields.SetBusy(true);
+    const BusyGuard busy(fields);
 
     std::string reason;
-    std::uint64_t size = 0;
-    const int fd = OpenRegularFile(path, reason, size);
-    if (fd < 0) {
-        fields.SetBusy(false);
-        return CannotRead(reason);
-    }
-    FileCloser closer(fd);
+    const std::unique_ptr<LogFile> file = OpenLogFile(path, reason);
+    if (!file) return CannotRead(reason);
 
     // Blocks of 1 MiB, or less for a smaller file: one read more finds its end.
-    const auto BlockSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, 1 << 20));
+    const auto BlockSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(file->Size() + 1, 4096, 1 << 20));
     const std::unique_ptr<char[]> block(new char[BlockSize]);
     for (;;) {
-        const ssize_t got = ::read(fd, block.get(), BlockSize);
+        const std::int64_t got = file->Read(block.get(), BlockSize, reason);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            reason = std::strerror(errno);
             parser.Abandon();
-            fields.SetBusy(false);
             return CannotRead(reason);
         }
         if (got == 0) break;
         if (!parser.Feed(std::string_view(block.get(), static_cast<std::size_t>(got)))) break;
     }
-    const LoadOutcome outcome = parser.Finish();
-    fields.SetBusy(false);
-    return outcome;
+    return parser.Finish();
 }
 
 }  // namespace orbilog

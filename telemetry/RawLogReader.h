@@ -25,8 +25,9 @@ struct LoadOutcome {
 // The frame header marker: "UOSAT-2" and eleven blanks.
 inline constexpr std::string_view FrameHeaderMarker = "UOSAT-2           ";
 
-// Reads the raw log at path from start to end into the store, which the
-// caller has reset. Only regular files are read.
+// Reads the raw log at path (UTF-8) from start to end into the store, which
+// the caller has reset. Only regular files are read. The sink is set busy
+// first and idle last, also when an exception leaves the load.
 LoadOutcome LoadRawLog(TelemetryStore& store, StatusFields& fields, const std::string& path);
 
 }  // namespace orbilog

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "Module1.h"
 #include "TestSupport.h"
@@ -210,14 +216,19 @@ TEST_F(RawLogReaderTest, AFiveHundredSecondHeaderStopsTheLoad) {
 
 TEST_F(RawLogReaderTest, UnreadableFilesWriteNoField) {
     TempLog folder("x");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {folder.folder() + "/missing.raw", "No such file or directory"},
+        {folder.folder() + "/missing/log.raw", "No such file or directory"},
+        {folder.folder(), "Is a directory"},
+    };
+#ifdef _WIN32
+    cases.push_back({"NUL", "Not a regular file"});
+#else
     const std::string fifo = folder.folder() + "/pipe.raw";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {folder.folder() + "/missing.raw", "No such file or directory"},
-        {folder.folder(), "Is a directory"},
-        {fifo, "Not a regular file"},
-        {"/dev/zero", "Not a regular file"},
-    };
+    cases.push_back({fifo, "Not a regular file"});  // refused at once, not left waiting for a writer
+    cases.push_back({"/dev/zero", "Not a regular file"});
+#endif
     for (const auto& [path, reason] : cases) {
         RecordedFields local;
         store->CurrentFrame = 4;
@@ -227,6 +238,58 @@ TEST_F(RawLogReaderTest, UnreadableFilesWriteNoField) {
         EXPECT_TRUE(local.writes.empty()) << path;
         EXPECT_EQ(local.busyChanges, (std::vector<bool>{true, false})) << path;
     }
+}
+
+// Names are UTF-8 on every platform; Windows gets them as UTF-16, so a name
+// outside the ANSI code page opens as well as one inside it.
+TEST_F(RawLogReaderTest, NamesBeyondAsciiOpen) {
+    for (const std::string name : {"Messung-\xC3\x9C" "berflug.raw", "\xCE\xA9-\xE6\x97\xA5\xE6\x9C\xAC.raw"}) {
+        TempLog log(Header("880715 093012") + "\r\n" + Row(0, kReadings) + "\r\n", name);
+        RecordedFields local;
+        ResetTelemetry(*store);
+        const LoadOutcome outcome = LoadRawLog(*store, local, log.path());
+        EXPECT_EQ(outcome.Result, Kind::Complete) << outcome.Reason;
+        EXPECT_EQ(local.Last("Text3(3)"), "1 good / 0 bad raws");
+        EXPECT_EQ(store->FrameRecords[0][1], Calibrate(1, 90));
+    }
+}
+
+// Open files of this process: counted in /proc/self/fd where there is one.
+// On Windows, where a file open elsewhere in the process cannot be opened
+// exclusively, 1 when path is held open and 0 when it is not.
+std::size_t OpenFilesOn([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    std::wstring wide(path.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), static_cast<int>(wide.size()))));
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? 1 : 0;
+    CloseHandle(handle);
+    return 0;
+#else
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+#endif
+}
+
+// A sink whose writes fail: the exception leaves the load, idle still follows
+// busy, and the file is closed.
+TEST_F(RawLogReaderTest, AnExceptionLeavesTheSinkIdleAndTheFileClosed) {
+    struct FailingFields : RecordedFields {
+        void Write(FieldId field, std::string_view text) override {
+            RecordedFields::Write(field, text);
+            if (writes.size() == 3) throw std::runtime_error("sink full");
+        }
+    };
+    TempLog log(Header("880715 093012") + "\n" + Row(0, kReadings) + "\n");
+    const std::size_t before = OpenFilesOn(log.path());
+
+    FailingFields failing;
+    EXPECT_THROW(LoadRawLog(*store, failing, log.path()), std::runtime_error);
+    EXPECT_EQ(failing.writes.size(), 3u);
+    EXPECT_EQ(failing.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(OpenFilesOn(log.path()), before);
 }
 
 TEST_F(RawLogReaderTest, FeedingInAnyPiecesGivesTheSameResult) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -45,7 +46,12 @@ std::string Row(int firstChannel, const std::vector<int>& readings);
 // "UOSAT-2" and eleven blanks, then the stamp.
 std::string Header(const std::string& stamp);
 
+// A path given in UTF-8, and a path's UTF-8 text with '/' between its parts.
+std::filesystem::path Utf8Path(const std::string& utf8);
+std::string PathUtf8(const std::filesystem::path& path);
+
 // A file in a fresh temporary folder that is removed with the object.
+// Its paths are UTF-8 text, so that a name may hold any character.
 class TempLog {
 public:
     explicit TempLog(const std::string& content, const std::string& name = "log.raw");

@@ -1,0 +1,148 @@
+// Reading a log through the Windows API: CreateFileW, GetFileType, ReadFile.
+
+#include <windows.h>
+
+#include <string_view>
+#include <utility>
+
+#include "LogFile.h"
+#include "Utf16Win32.h"
+
+namespace orbilog {
+namespace {
+
+// Owns a Windows file handle and closes it when it goes.
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+    ~UniqueHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+    HANDLE Release() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// The reason for a Windows error code, in the words the POSIX side uses.
+std::string ReasonFor(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return "No such file or directory";
+        case ERROR_ACCESS_DENIED:
+            return "Permission denied";
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return "The file is in use by another program";
+        case ERROR_FILENAME_EXCED_RANGE:
+            return "File name too long";
+        default:
+            return "Windows error " + std::to_string(error);
+    }
+}
+
+FileStatus StatusOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileStatus status;
+    status.Identity.Device = info.dwVolumeSerialNumber;
+    status.Identity.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    status.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return status;
+}
+
+// Opens path (UTF-8) with the given access, shared with every other user.
+// FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened, so that it is told
+// apart from a missing file.
+HANDLE OpenShared(const std::string& path, DWORD access, std::string& reason) {
+    std::wstring widePath;
+    if (!Utf8ToUtf16(path, widePath) || widePath.find(L'\0') != std::wstring::npos) {
+        reason = "No such file or directory";
+        return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE handle = CreateFileW(widePath.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) reason = ReasonFor(GetLastError());
+    return handle;
+}
+
+class Win32LogFile final : public LogFile {
+public:
+    Win32LogFile(UniqueHandle&& handle, std::uint64_t size) : handle_(std::move(handle)), size_(size) {}
+
+    std::uint64_t Size() const override { return size_; }
+
+    bool Status(FileStatus& status, std::string& reason) const override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle_.Get(), &info)) {
+            reason = ReasonFor(GetLastError());
+            return false;
+        }
+        status = StatusOf(info);
+        return true;
+    }
+
+    std::int64_t Read(char* buffer, std::size_t count, std::string& reason) override {
+        const DWORD want = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+        DWORD got = 0;
+        if (!ReadFile(handle_.Get(), buffer, want, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) return 0;
+            reason = ReasonFor(error);
+            return -1;
+        }
+        return got;
+    }
+
+private:
+    UniqueHandle handle_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+// The file is shared for reading, writing and deleting, so that a receiver
+// may go on writing the log while it is read.
+std::unique_ptr<LogFile> OpenLogFile(const std::string& path, std::string& reason) {
+    UniqueHandle handle(OpenShared(path, GENERIC_READ, reason));
+    if (handle.Get() == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) {
+        reason = "Not a regular file";
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle.Get(), &info)) {
+        reason = ReasonFor(GetLastError());
+        return nullptr;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        reason = "Is a directory";
+        return nullptr;
+    }
+    return std::make_unique<Win32LogFile>(std::move(handle), StatusOf(info).Size);
+}
+
+bool PathStatus(const std::string& path, FileStatus& status, std::string& reason) {
+    UniqueHandle handle(OpenShared(path, FILE_READ_ATTRIBUTES, reason));
+    if (handle.Get() == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle.Get(), &info)) {
+        reason = ReasonFor(GetLastError());
+        return false;
+    }
+    status = StatusOf(info);
+    return true;
+}
+
+}  // namespace orbilog
