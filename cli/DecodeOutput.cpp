@@ -57,17 +57,6 @@ nlohmann::ordered_json ValueJson(float value) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-std::string CsvCell(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 }  // namespace
 
 FieldId RecordingFields::FieldAt(int slot) {
@@ -132,11 +121,8 @@ std::string DecodeJson(const std::string& path, const TelemetryStore& store, con
 std::string DecodeCsv(const TelemetryStore& store, const LoadOutcome& outcome) {
     std::string csv = "frame,time";
     for (int ch = 0; ch < AnalogChannels; ++ch) {
-        const ChannelInfo& info = store.ChannelTable[static_cast<std::size_t>(ch)];
-        std::string title = PlainIntegerText(ch) + " " + info.Name;
-        if (!info.Unit.empty()) title += " [" + info.Unit + "]";
         csv += ',';
-        csv += CsvCell(title);
+        csv += CsvCell(ChannelColumnTitle(ch, store.ChannelTable[static_cast<std::size_t>(ch)]));
     }
     csv += "\r\n";
     const int frames = FramesRead(store, outcome);
