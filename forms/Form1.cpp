@@ -86,6 +86,7 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
 
     BuildControls();
     BuildMenu();
+    BuildChartMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // no resizing by the user
     Form1_Load();
 }

@@ -24,6 +24,7 @@ class QRadioButton;
 
 namespace orbilog {
 
+class ChartMenu;
 class Form2;
 class Form3;
 
@@ -52,6 +53,7 @@ public:
     Form3* StatusWindow() const;
     Form2* InfoWindow() const;
     QtMSChart1& Chart() { return *chart_; }
+    ChartMenu& ChartContextMenu() { return *chartMenu_; }
 
     // Event handlers.
     void MenuFileOpen_Click();
@@ -86,6 +88,7 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
+    void BuildChartMenu();
     void Form1_Load();
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
     void EndProgram();
@@ -96,6 +99,8 @@ private:
     WarningSink warn_;
     QButtonGroup* option1Group_ = nullptr;
     QtMSChart1* chart_ = nullptr;
+    ChartMenu* chartMenu_ = nullptr;
+    int chartedChannel_ = -1;  // the channel last drawn, -1 before the first
     bool ending_ = false;
     QPointer<Form3> form3_;
     QPointer<Form2> form2_;

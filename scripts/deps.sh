@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev nlohmann-json3-dev
-  qt6-base-dev qt6-charts-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream
   clang libclang-rt-14-dev libbenchmark-dev time
 )
