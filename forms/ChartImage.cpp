@@ -1,10 +1,12 @@
 #include "ChartImage.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -42,14 +44,26 @@ QString SaveChartImage(QtMSChart1& chart, const QString& path, int scale) {
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     if (suffix == QLatin1String("svg")) {
         const QSize size = chart.viewport()->size();
+        QBuffer drawing;
+        drawing.open(QIODevice::WriteOnly);
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&drawing);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(), size));
         svg.setTitle(chart.window()->windowTitle());
         QPainter painter(&svg);
         Draw(chart, painter, size);
         painter.end();
+        // The generator gives the size in millimetres at its own resolution;
+        // in pixels the drawing opens at the size shown in every viewer.
+        QByteArray text = drawing.data();
+        static const QRegularExpression outerSize(QStringLiteral(R"(width="[0-9.]+mm" height="[0-9.]+mm")"));
+        const QRegularExpressionMatch found = outerSize.match(QString::fromLatin1(text.left(1024)));
+        if (found.hasMatch()) {
+            text.replace(found.capturedStart(), found.capturedLength(),
+                         QStringLiteral(R"(width="%1" height="%2")").arg(size.width()).arg(size.height()).toLatin1());
+        }
+        if (file.write(text) != text.size()) return file.errorString();
     } else if (suffix == QLatin1String("png")) {
         QImageWriter writer(&file, "png");
         if (!writer.write(ChartImage(chart, scale))) return writer.errorString();

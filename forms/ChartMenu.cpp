@@ -55,11 +55,11 @@ ChartMenu::ChartMenu(QtMSChart1* chart, CsvSource csv, NameSource name, WarningS
     ResetZoom = menu_->addAction(QStringLiteral("Reset Zoom"), chart_, &QtMSChart1::ResetZoom);
     UpdateEntries();
     connect(menu_, &QMenu::aboutToShow, this, &ChartMenu::UpdateEntries);
+    connect(chart_, &QtMSChart1::ViewChanged, this, &ChartMenu::UpdateEntries);
     connect(chart_, &QtMSChart1::ContextMenuRequested, this, &ChartMenu::Popup);
 }
 
 void ChartMenu::UpdateEntries() {
-    chart_->Refresh();
     const bool charted = chart_->RowCount() > 0;
     for (QAction* entry : {CopyImage, SaveImage, ExportData, ResetZoom}) entry->setEnabled(charted);
 }

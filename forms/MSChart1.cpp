@@ -219,6 +219,7 @@ void QtMSChart1::ApplyView() {
         series->setPointsVisible(marked || series->count() == 1);
     }
     axisX_->setRange(zoom_.Min(), zoom_.Max());
+    axisY_->setTickCount(5);  // nice numbers change the count; start afresh each time
     axisY_->setRange(low, high);
     axisY_->applyNiceNumbers();
     viewport()->update();

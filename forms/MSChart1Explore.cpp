@@ -1,7 +1,9 @@
 // How the user explores the chart: zoom and pan with mouse and keys, the
 // readout under the mouse and the keyboard marker.
 
+#include <QChart>
 #include <QContextMenuEvent>
+#include <QGraphicsLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineF>
@@ -74,8 +76,18 @@ void QtMSChart1::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    zoom_.ZoomAround(FrameAt(event->position().x()), std::pow(ZoomStep, notches));
+    const double x = event->position().x();
+    const double anchor = FrameAt(x);
+    zoom_.ZoomAround(anchor, std::pow(ZoomStep, notches));
     ApplyView();
+    // The value axis may need wider or narrower labels, which moves the plot:
+    // lay the chart out now and bring the frame back under the pointer.
+    chart_->layout()->activate();
+    const double drift = FrameAt(x) - anchor;
+    if (std::abs(drift) > 1e-6 && zoom_.Zoomed()) {
+        zoom_.Pan(-drift);
+        ApplyView();
+    }
     event->accept();
 }
 
@@ -122,7 +134,10 @@ void QtMSChart1::mouseReleaseEvent(QMouseEvent* event) {
     }
     dragNow_ = event->position();
     if (drag == Drag::Zoom && dragMoved_ && RowCount() > 0) {
-        zoom_.ZoomTo(FrameAt(dragStart_.x()), FrameAt(dragNow_.x()));
+        // The frames nearest to either end of the drag, and those between.
+        const double from = std::round(FrameAt(std::min(dragStart_.x(), dragNow_.x())));
+        const double to = std::round(FrameAt(std::max(dragStart_.x(), dragNow_.x())));
+        zoom_.ZoomTo(from - 0.5, to + 0.5);
         ApplyView();
     } else if (drag == Drag::Pan && !dragMoved_ && event->button() == Qt::RightButton) {
         // A right click without a drag asks for the menu.
