@@ -18,7 +18,6 @@ namespace {
 
 // Draws the chart into a painter whose device is size × scale pixels.
 void Draw(QtMSChart1& chart, QPainter& painter, const QSize& size) {
-    chart.Refresh();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(QPoint(), size), chart.palette().color(QPalette::Window));
     chart.render(&painter, QRectF(QPointF(), size), chart.viewport()->rect());
