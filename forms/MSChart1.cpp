@@ -56,6 +56,10 @@ QtMSChart1::QtMSChart1(QWidget* parent)
 
 void QtMSChart1::SetRowCount(std::int16_t rows) {
     rows_.resize(static_cast<std::size_t>(std::max<int>(rows, 0)));
+    // The zoom and the marker follow at once, so that whatever is drawn or
+    // asked before the refresh stays within the rows.
+    zoom_.SetFrameCount(RowCount());
+    if (markerRow_ > RowCount()) markerRow_ = 0;
     ScheduleRefresh();
 }
 
@@ -181,8 +185,7 @@ void QtMSChart1::Refresh() {
     const int side = static_cast<int>(std::ceil(labelWidth_ / 2)) + 4;
     chart_->setMargins(QMargins(side, 6, side, static_cast<int>(std::ceil(metrics.height())) + 4));
 
-    zoom_.SetFrameCount(RowCount());
-    if (markerRow_ > RowCount()) markerRow_ = 0;
+    setAccessibleDescription(MarkerText());  // the marker's row may hold new data
     ApplyView();
 }
 

@@ -270,15 +270,20 @@ private slots:
         }
         QTest::keyClick(&w.Chart(), Qt::Key_Left);
         QCOMPARE(w.Chart().MarkerRow(), 2);
+        QTest::keyClick(&w.Chart(), Qt::Key_Left);
+        // Another channel: the marker stays on its frame and reads the new data.
+        w.Choose(1);
+        QCOMPARE(w.Chart().MarkerRow(), 1);
+        QCOMPARE(w.Chart().accessibleDescription(), QStringLiteral("09:30:12   -54.64"));
 
         // The marker takes the view along when it leaves it.
         w.OpenFrames(FrameCapacity);
         w.Choose(0);
         w.Chart().ShowRows(101, 201);
-        QTest::keyClick(&w.Chart(), Qt::Key_Right);  // from row 2 to 3, out of sight
-        QCOMPARE(w.Chart().MarkerRow(), 3);
-        QCOMPARE(w.Shown(), Range(3, 103));
-        QVERIFY(w.Chart().MarkerText().startsWith(QStringLiteral("10:00:20   ")));
+        QTest::keyClick(&w.Chart(), Qt::Key_Right);  // from row 1 to 2, out of sight
+        QCOMPARE(w.Chart().MarkerRow(), 2);
+        QCOMPARE(w.Shown(), Range(2, 102));
+        QVERIFY(w.Chart().MarkerText().startsWith(QStringLiteral("10:00:10   ")));
         QVERIFY(!w.Chart().MarkerText().endsWith(QStringLiteral("no value")));
     }
 };
