@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,7 @@ public:
     void SetFileName(const QString&) override {}
     void SetFilter(const QString&) override {}
     void SetFilterIndex(int) override {}
+    void SetInitDir(const QString&) override {}
     void ShowOpen() override {}
     QString FileName() const override { return QString::fromStdString(LogPath()); }
 };
@@ -195,6 +197,7 @@ BENCHMARK(BM_ChartSavePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // the recent logs go to a test folder, not the user's settings
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

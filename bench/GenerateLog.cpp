@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "NumberText.h"
 
 namespace {
 
@@ -79,11 +82,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--size" && hasValue) megabytes = std::atof(argv[++i]);
-        else if (arg == "--frames" && hasValue) frames = std::atoi(argv[++i]);
-        else if (arg == "--damage" && hasValue) damage = std::atof(argv[++i]);
-        else if (arg == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--no-line-breaks") noLineBreaks = true;
+        std::int64_t whole = 0;
+        if (arg == "--size" && hasValue) {
+            if (!orbilog::ReadDecimal(argv[++i], megabytes)) return Usage();
+        } else if (arg == "--frames" && hasValue) {
+            if (!orbilog::ReadInteger(argv[++i], whole) || whole > std::numeric_limits<int>::max()) return Usage();
+            frames = static_cast<int>(whole);
+        } else if (arg == "--damage" && hasValue) {
+            if (!orbilog::ReadDecimal(argv[++i], damage)) return Usage();
+        } else if (arg == "--seed" && hasValue) {
+            if (!orbilog::ReadInteger(argv[++i], whole) || whole < 0) return Usage();
+            seed = static_cast<std::uint64_t>(whole);
+        } else if (arg == "--no-line-breaks") noLineBreaks = true;
         else if (!out && !arg.starts_with("-")) out = argv[i];
         else return Usage();
     }

@@ -1,9 +1,10 @@
 #include "DecodeOutput.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "Latin1.h"
+#include "NumberText.h"
 
 namespace orbilog::cli {
 namespace {
@@ -53,8 +54,14 @@ int FramesRead(const TelemetryStore& store, const LoadOutcome& outcome) {
 nlohmann::ordered_json ValueJson(float value) {
     if (value == NoValue) return nullptr;
     const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) return std::strtoll(text.c_str(), nullptr, 10);
-    return std::strtod(text.c_str(), nullptr);
+    if (text.find('.') == std::string::npos) {
+        std::int64_t whole = 0;
+        ReadInteger(text, whole);
+        return whole;
+    }
+    double number = 0;
+    ReadDecimal(text, number);
+    return number;
 }
 
 }  // namespace

@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "CheckedOutput.h"
 #include "DecodeOutput.h"
+#include "OrbilogVersion.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: orbilog-decode [--csv] LOG\n"
-    "       orbilog-decode --help\n"
+    "       orbilog-decode --help | --version\n"
     "\n"
     "Decodes a raw UoSAT-2 (UO-11) telemetry log and prints the result.\n"
     "\n"
@@ -22,14 +24,25 @@ constexpr const char* kUsage =
     "             a channel has no value), digital status words and status points\n"
     "  --csv      the frames as CSV: frame, time, one column per analog channel\n"
     "  --help     this text\n"
+    "  --version  the version: orbilog-decode " ORBILOG_VERSION "\n"
     "\n"
     "Exit status: 0 when the log was read (a warning on standard error when it was\n"
-    "cut after 501 frames), 1 when it cannot be read or holds no frame header,\n"
-    "2 for wrong usage.\n";
+    "cut after 501 frames), 1 when it cannot be read or holds no frame header or\n"
+    "when the output cannot be written, 2 for wrong usage.\n";
 
 int UsageError(std::string_view message) {
     std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
     return 2;
+}
+
+// Writes the text to standard output; 1, with the reason on standard error,
+// when a write or the final flush fails.
+int Print(std::string_view text) {
+    orbilog::cli::CheckedOutput out(stdout);
+    out.Write(text);
+    if (out.Finish()) return 0;
+    std::cerr << "orbilog-decode: write error: " << out.Failure() << "\n";
+    return 1;
 }
 
 }  // namespace
@@ -41,10 +54,8 @@ int main(int argc, char** argv) {
     bool havePath = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!endOfOptions && arg == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+        if (!endOfOptions && arg == "--help") return Print(kUsage);
+        if (!endOfOptions && arg == "--version") return Print("orbilog-decode " ORBILOG_VERSION "\n");
         if (!endOfOptions && arg == "--csv") {
             csv = true;
         } else if (!endOfOptions && arg == "--") {
@@ -80,6 +91,5 @@ int main(int argc, char** argv) {
 
     const std::string text =
         csv ? orbilog::cli::DecodeCsv(*store, outcome) : orbilog::cli::DecodeJson(path, *store, fields, outcome);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return Print(text);
 }

@@ -12,6 +12,8 @@ void QtCommonDialog1::SetFilter(const QString& filter) { filter_ = filter; }
 
 void QtCommonDialog1::SetFilterIndex(int index) { filterIndex_ = index; }
 
+void QtCommonDialog1::SetInitDir(const QString& folder) { initDir_ = folder; }
+
 QString QtCommonDialog1::FileName() const { return fileName_; }
 
 QStringList QtCommonDialog1::NameFilters(const QString& filter) {
@@ -39,6 +41,7 @@ void QtCommonDialog1::ShowOpen() {
     dialog.setNameFilters(filters);
     if (filterIndex_ >= 1 && filterIndex_ <= filters.size())
         dialog.selectNameFilter(filters[filterIndex_ - 1]);
+    if (!initDir_.isEmpty()) dialog.setDirectory(initDir_);
     if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
 
     fileName_.clear();

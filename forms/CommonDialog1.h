@@ -19,6 +19,8 @@ public:
     virtual void SetFilter(const QString& filter) = 0;
     // 1 selects the first pair of the filter.
     virtual void SetFilterIndex(int index) = 0;
+    // The folder the dialog starts in.
+    virtual void SetInitDir(const QString& folder) = 0;
     // Shows the dialog and returns when the user has closed it.
     virtual void ShowOpen() = 0;
     // The full path of the chosen file, or the empty text after a cancel.
@@ -33,6 +35,7 @@ public:
     void SetFileName(const QString& fileName) override;
     void SetFilter(const QString& filter) override;
     void SetFilterIndex(int index) override;
+    void SetInitDir(const QString& folder) override;
     void ShowOpen() override;
     QString FileName() const override;
 
@@ -46,6 +49,7 @@ private:
     QString fileName_;
     QString filter_;
     int filterIndex_ = 1;
+    QString initDir_;
 };
 
 }  // namespace orbilog

@@ -22,12 +22,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 
 #include "Form2.h"
 #include "Form3.h"
 #include "TextFit.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 
 namespace orbilog {
 
@@ -82,6 +84,7 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orbilog"));
     setWindowIcon(OrbilogIcon());
+    setAcceptDrops(true);
     warn_ = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
     BuildControls();
@@ -220,23 +223,36 @@ void Form1::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);  // the menu bar belongs to the window's layout
 
-    MnuFile = bar->addMenu(QStringLiteral("File"));
+    // File: Open, the recent logs, Exit.
+    MnuFile = bar->addMenu(QStringLiteral("&File"));
     MnuFile->setObjectName(QStringLiteral("MnuFile"));
-    MenuFileOpen = MnuFile->addAction(QStringLiteral("Open"));
+    MenuFileOpen = MnuFile->addAction(QStringLiteral("&Open"));
     MenuFileOpen->setObjectName(QStringLiteral("MenuFileOpen"));
-    MenuFileExit = MnuFile->addAction(QStringLiteral("Exit"));
+    MenuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    recentSeparator_ = MnuFile->addSeparator();
+    for (int i = 0; i < RecentLogs::Capacity; ++i) {
+        QAction* entry = MnuFile->addAction(QString());
+        entry->setObjectName(Indexed("MenuFileRecent", i));
+        connect(entry, &QAction::triggered, this, [this, i] { MenuFileRecent_Click(i); });
+        MenuFileRecent[static_cast<std::size_t>(i)] = entry;
+    }
+    MnuFile->addSeparator();
+    MenuFileExit = MnuFile->addAction(QStringLiteral("E&xit"));
     MenuFileExit->setObjectName(QStringLiteral("MenuFileExit"));
+    MenuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // Two entries of the bar itself that act on a click.
-    FormDigital = bar->addAction(QStringLiteral("Digital Status"));
+    FormDigital = bar->addAction(QStringLiteral("&Digital Status"));
     FormDigital->setObjectName(QStringLiteral("FormDigital"));
-    MenuInfo = bar->addAction(QStringLiteral("Info"));
+    MenuInfo = bar->addAction(QStringLiteral("&Info"));
     MenuInfo->setObjectName(QStringLiteral("MenuInfo"));
+    MenuInfo->setShortcut(QKeySequence(Qt::Key_F1));
 
     connect(MenuFileOpen, &QAction::triggered, this, [this] { MenuFileOpen_Click(); });
     connect(MenuFileExit, &QAction::triggered, this, [this] { MenuFileExit_Click(); });
     connect(FormDigital, &QAction::triggered, this, [this] { FormDigital_Click(); });
     connect(MenuInfo, &QAction::triggered, this, [this] { MenuInfo_Click(); });
+    UpdateRecentMenu();
 }
 
 void Form1::Form1_Load() {
@@ -259,6 +275,13 @@ void Form1::CentreOnScreen() {
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()).topLeft());
 }
 
+void Form1::PlaceAtStart() {
+    ensurePolished();
+    adjustSize();
+    QSettings settings;
+    if (!RestoreWindowPosition(*this, settings)) CentreOnScreen();
+}
+
 void Form1::SetCommonDialog1(std::unique_ptr<CommonDialog1> dialog) { commonDialog1_ = std::move(dialog); }
 
 void Form1::SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
@@ -269,6 +292,10 @@ Form3* Form1::StatusWindow() const { return form3_.data(); }
 Form2* Form1::InfoWindow() const { return form2_.data(); }
 
 void Form1::FormDigital_Click() { ShowOnce(form3_, this)->FillStatusLines(store_); }
+
+void Form1::RefreshStatusWindow() {
+    if (form3_) form3_->FillStatusLines(store_);
+}
 
 void Form1::MenuInfo_Click() { ShowOnce(form2_, this); }
 
@@ -281,10 +308,15 @@ void Form1::closeEvent(QCloseEvent* event) {
     EndProgram();
 }
 
-// Ends the program at once, with every window of it; nothing is asked.
+// Ends the program at once, with every window of it; nothing is asked. Only
+// where the main window stands is kept for the next run.
 void Form1::EndProgram() {
     if (ending_) return;
     ending_ = true;
+    if (isVisible()) {
+        QSettings settings;
+        SaveWindowPosition(*this, settings);
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) window->close();
     }

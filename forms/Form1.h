@@ -11,6 +11,7 @@
 #include "Form1StatusFields.h"
 #include "MSChart1.h"
 #include "Module1.h"
+#include "RecentLogs.h"
 
 class QAction;
 class QButtonGroup;
@@ -41,6 +42,21 @@ public:
 
     // Places the window in the middle of its screen's free area.
     void CentreOnScreen();
+    // Places the window where it stood when the program last ended, when
+    // that place lies on a screen; otherwise in the middle of the screen.
+    void PlaceAtStart();
+
+    // Opens a log as the Open command does with the file the user chose:
+    // the window starts clean, the companion file is created, the log is
+    // read, the chosen channel's chart and an open status window follow it,
+    // and a warning names the file when the load was incomplete.
+    void OpenLog(const QString& path);
+
+    // Refills the chart of the chosen channel from the store; nothing when
+    // no channel is chosen.
+    void RedrawChosenChannel();
+    // Refills the digital status window from the store when it is open.
+    void RefreshStatusWindow();
 
     // Seams: the file dialog of the Open command, and where the warning after
     // an incomplete load goes (a message box unless replaced).
@@ -57,6 +73,7 @@ public:
 
     // Event handlers.
     void MenuFileOpen_Click();
+    void MenuFileRecent_Click(int index);
     void MenuFileExit_Click();
     void CommandExit_Click();
     void FormDigital_Click();
@@ -78,18 +95,24 @@ public:
     QFrame* Line2 = nullptr;
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
+    // The recent logs in the File menu, newest first; hidden when unused.
+    std::array<QAction*, RecentLogs::Capacity> MenuFileRecent{};
     QAction* MenuFileExit = nullptr;
     QAction* FormDigital = nullptr;
     QAction* MenuInfo = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenu();
     void BuildChartMenu();
     void Form1_Load();
+    void StartFromCleanWindow();
+    void UpdateRecentMenu();
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
     void EndProgram();
 
@@ -101,6 +124,7 @@ private:
     QtMSChart1* chart_ = nullptr;
     ChartMenu* chartMenu_ = nullptr;
     int chartedChannel_ = -1;  // the channel last drawn, -1 before the first
+    QAction* recentSeparator_ = nullptr;
     bool ending_ = false;
     QPointer<Form3> form3_;
     QPointer<Form2> form2_;

@@ -1,6 +1,7 @@
-// The chart of the chosen channel, drawn when its option button is clicked,
-// and its context menu.
+// The chart of the chosen channel, drawn when its option button is clicked
+// and again when another log is read, and its context menu.
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -34,6 +35,12 @@ void Form1::Option1_Click(std::int16_t index) {
         chart.SetData(value == NoValue ? QString() : QString::fromStdString(PlainDecimalText(value, separator)));
         chart.SetRowLabel(QString::fromStdString(store_.FrameLabels[static_cast<std::size_t>(r)]));
     }
+}
+
+// After another log is read, the chosen channel is charted from it.
+void Form1::RedrawChosenChannel() {
+    const int chosen = option1Group_->checkedId();
+    if (chosen >= 0) Option1_Click(static_cast<std::int16_t>(chosen));
 }
 
 void Form1::BuildChartMenu() {

@@ -1,9 +1,14 @@
-// The Open command of the main window.
+// The Open command of the main window, and the opening of a log that every
+// way of choosing one ends in.
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
+#include "BusyPointer.h"
 #include "Form1.h"
+#include "RecentLogs.h"
 
 namespace orbilog {
 
@@ -28,20 +33,55 @@ void Form1::MenuFileOpen_Click() {
     dialog.SetFileName(QString());
     dialog.SetFilter(LogFilter);
     dialog.SetFilterIndex(1);
+    {
+        QSettings settings;
+        dialog.SetInitDir(RecentLogs(settings).OpenFolder());
+    }
     dialog.ShowOpen();
 
+    // A cancelled dialog leaves the store, the window, the chart and the
+    // status window as they were.
     const QString path = dialog.FileName();
+    FormDigital->setVisible(true);
+    if (!path.isEmpty()) OpenLog(path);
+}
+
+void Form1::OpenLog(const QString& chosen) {
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    StartFromCleanWindow();
     store_.LogPath = path.toStdString();
-    ResetTelemetry(store_);
     fields_.Write(orbilog::Text4(), store_.LogPath);
 
+    // Only an existing file gets a companion: a mistyped name leaves nothing.
+    if (QFileInfo(path).isFile()) CreateCompanionFile(path);
     LoadOutcome outcome;
-    if (!path.isEmpty()) {
-        CreateCompanionFile(path);
+    {
+        BusyPointer busy(fields_);
         outcome = LoadRawLog(store_, fields_, QFile::encodeName(path).toStdString());
     }
     FormDigital->setVisible(true);
+
+    if (outcome.Result != LoadOutcome::Kind::CannotRead) {
+        QSettings settings;
+        RecentLogs(settings).Add(path);
+        UpdateRecentMenu();
+    }
+    RedrawChosenChannel();
+    RefreshStatusWindow();
     ShowLoadOutcome(path, outcome);
+}
+
+// Nothing of an earlier log stays: the store as at start, and every value
+// box and status field empty.
+void Form1::StartFromCleanWindow() {
+    ResetTelemetry(store_);
+    store_.CurrentFrame = 0;
+    store_.DigitalWords.fill(std::string());
+    store_.LogPath.clear();
+    for (int ch = 0; ch < AnalogChannels; ++ch) fields_.Write(orbilog::Text1(ch), {});
+    fields_.Write(orbilog::Text2(), {});
+    for (int i = 0; i < static_cast<int>(Text3.size()); ++i) fields_.Write(orbilog::Text3(i), {});
+    fields_.Write(orbilog::Text4(), {});
 }
 
 void Form1::ShowLoadOutcome(const QString& path, const LoadOutcome& outcome) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "OrbilogVersion.h"
+
 class QFrame;
 class QLabel;
 
@@ -26,8 +28,7 @@ private:
     void Form2_Load();
 };
 
-// The version and its release date as the Info window shows them.
-inline constexpr const char* OrbilogVersion = "2.0.1";
+// The release date the Info window shows beside OrbilogVersion.
 inline constexpr const char* OrbilogReleaseDate = "20.03.2006";
 
 }  // namespace orbilog

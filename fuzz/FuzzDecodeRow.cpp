@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckingFields decodedFields(*decoded, true);
     CheckingFields expectedFields(*expected, true);
 
-    DecodeRow(*decoded, decodedFields, row);
+    FUZZ_CHECK(DecodeRow(*decoded, decodedFields, row));  // a 60-byte row and a frame in range
     ReferenceDecode(*expected, expectedFields, row);
 
     FUZZ_CHECK(decoded->GoodValueCount + decoded->BadValueCount <= 5 + 3 + 10);

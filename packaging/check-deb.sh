@@ -24,10 +24,16 @@ for path in \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6charts6 libqt6gui6 libqt6core6; do
+for library in libqt6widgets6 libqt6charts6 libqt6svg6 libqt6gui6 libqt6core6; do
   if ! grep -q "$library" <<<"$depends"; then
     echo "not declared as a dependency: $library (Depends: $depends)"
     status=1
   fi
 done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [ "$(dpkg-deb -f "$deb" Version)" != "$version" ]; then
+  echo "the package's version is not $version"
+  status=1
+fi
 exit $status

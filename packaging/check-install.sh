@@ -27,4 +27,13 @@ if grep -q '^MimeType=' "$stage/usr/share/applications/org.orbilog.Orbilog.deskt
   status=1
 fi
 "$stage/usr/bin/orbilog-decode" --help | grep -q '^Usage: orbilog-decode' || { echo "installed orbilog-decode does not run"; status=1; }
+
+# The program, its manual page and the metainfo give the project's version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$("$stage/usr/bin/orbilog-decode" --version)" = "orbilog-decode $version" ] ||
+  { echo "orbilog-decode --version does not give $version"; status=1; }
+grep -q "^\.TH ORBILOG-DECODE 1 .* \"Orbilog $version\"" "$stage/usr/share/man/man1/orbilog-decode.1" ||
+  { echo "the manual page does not give $version"; status=1; }
+grep -q "<release version=\"$version\"" "$stage/usr/share/metainfo/org.orbilog.Orbilog.metainfo.xml" ||
+  { echo "the metainfo does not give $version"; status=1; }
 exit $status

@@ -3,12 +3,20 @@
 # any of them is missing. Uses sudo when not run as root.
 set -euo pipefail
 
+# Named one by one: installs run without Recommends, so a package that is
+# only recommended never arrives (qt6-base-dev merely recommends the OpenGL
+# files that Qt Charts' CMake package needs). scripts/check-deps.sh checks
+# this list against what a build used. qt6-svg-dev: the chart is saved as
+# SVG with Qt SVG; besides, Qt Gui's CMake package reads the plugin files
+# present beside it, so naming it makes every machine configure alike.
 packages=(
+  libqt6opengl6-dev
   g++ cmake make pkg-config
   libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream
   clang libclang-rt-14-dev libbenchmark-dev time
+  locales
 )
 
 missing=()

@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "NumberText.h"
 #include "TelemetryStore.h"
 
 namespace orbilog {
@@ -57,15 +55,11 @@ double Formula(int channel, double x) {
 // Rounds v to two decimals, working on its decimal form of 15 significant
 // digits, a half going away from zero; the nearest single of the result.
 float RoundToCents(double v) {
-    // "-d.dddddddddddddde+XXX": 15 significant digits, correctly rounded.
-    char text[40];
-    std::snprintf(text, sizeof text, "%.14e", v);
-    const bool negative = text[0] == '-';
-    const char* p = text + (negative ? 1 : 0);
-    std::string digits;
-    digits.push_back(p[0]);
-    digits.append(p + 2, 14);
-    const int exponent = std::atoi(p + 17);  // after "d." and 14 digits and 'e'
+    // 15 significant digits, correctly rounded.
+    const SignificantDigits decimal = ToSignificantDigits(v, 15);
+    const bool negative = decimal.Negative;
+    const std::string& digits = decimal.Digits;
+    const int exponent = decimal.Exponent;
 
     // The value is 0.d1d2...d15 * 10^(exponent+1). Keep the digits down to
     // the hundredths: their count is exponent + 1 + 2.
@@ -95,8 +89,8 @@ float RoundToCents(double v) {
         else ++kept[static_cast<std::size_t>(i)];
     }
 
-    std::string decimal = kept + "e-2";
-    float result = std::strtof(decimal.c_str(), nullptr);
+    float result = 0.0f;
+    ReadDecimal(kept + "e-2", result);  // digits only: always a number
     if (result == 0.0f) return 0.0f;
     return negative ? -result : result;
 }

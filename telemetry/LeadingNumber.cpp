@@ -1,8 +1,9 @@
 #include "LeadingNumber.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
+
+#include "NumberText.h"
 
 namespace orbilog {
 namespace {
@@ -60,8 +61,8 @@ double LeadingNumber(std::string_view text) {
         return static_cast<std::int32_t>(ReadHexDigits(cursor));
     }
 
-    // Collect the number without the skipped characters, then let strtod
-    // round it correctly.
+    // Collect the number without the skipped characters, then read it the
+    // same way under every locale, correctly rounded.
     std::string number;
     if (cursor.Peek() == '+' || cursor.Peek() == '-') {
         number.push_back(cursor.Peek());
@@ -98,7 +99,9 @@ double LeadingNumber(std::string_view text) {
         }
         if (exponentDigit) number += exponent;
     }
-    return std::strtod(number.c_str(), nullptr);
+    double value = 0;
+    ReadDecimal(number, value);  // what was collected is always a number
+    return value;
 }
 
 }  // namespace orbilog

@@ -2,23 +2,19 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "NumberText.h"
 
 namespace orbilog {
 
 std::string PlainDecimalText(float value, std::string_view decimalSeparator) {
     if (value == 0.0f || !std::isfinite(value)) return "0";
 
-    // Seven significant digits, correctly rounded: "-d.dddddde+XX".
-    char text[32] = {};
-    std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::scientific, 6);
-    const bool negative = text[0] == '-';
-    const char* p = text + (negative ? 1 : 0);
-    std::string digits;
-    digits.push_back(p[0]);
-    digits.append(p + 2, 6);
-    const int exponent = std::atoi(p + 9);  // after "d.dddddd" and 'e'
+    // Seven significant digits, correctly rounded.
+    const SignificantDigits decimal = ToSignificantDigits(static_cast<double>(value), 7);
+    const bool negative = decimal.Negative;
+    const std::string& digits = decimal.Digits;
+    const int exponent = decimal.Exponent;
 
     // Place the decimal point: the digits stand for d1.d2...d7 * 10^exponent.
     std::string whole;

@@ -164,10 +164,14 @@ void RowDecodeSession::Flush(const TelemetryStore& store) {
 
 }  // namespace detail
 
-void DecodeRow(TelemetryStore& store, StatusFields& fields, std::string_view row) {
+bool DecodeRow(TelemetryStore& store, StatusFields& fields, std::string_view row) {
+    if (row.size() != static_cast<std::size_t>(detail::FieldsPerRow * detail::FieldLength) || store.CurrentFrame < 0 ||
+        store.CurrentFrame >= FrameCapacity)
+        return false;
     detail::RowDecodeSession session(fields);
     session.Decode(store, row);
     session.Flush(store);
+    return true;
 }
 
 }  // namespace orbilog

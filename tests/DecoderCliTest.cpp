@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -141,6 +142,47 @@ TEST(Decoder, ExitStatusesAndMessages) {
     const Outcome help = Decode({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: orbilog-decode"), std::string::npos);
+}
+
+TEST(Decoder, PrintsItsVersion) {
+    const Outcome version = Decode({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orbilog-decode " ORBILOG_PROJECT_VERSION "\n");
+    EXPECT_NE(Decode({"--help"}).out.find("orbilog-decode " ORBILOG_PROJECT_VERSION "\n"), std::string::npos);
+}
+
+// A full disk: small outputs fail at the final flush, a large one already
+// while it is written. Every form reports it with exit 1 and the reason.
+TEST(Decoder, AFailedWriteIsReportedWithItsReason) {
+    std::string longLog;
+    for (int frame = 0; frame < 200; ++frame) longLog += Header("880715 000000") + "\n" + Row(0, kReadings) + "\n";
+    TempLog large(longLog);
+    const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {sample}, {"--csv", sample}, {large.path()}, {"--csv", large.path()}, {"--help"}, {"--version"}}) {
+        const Outcome run = Decode(args, "/dev/full");
+        EXPECT_EQ(run.status, 1) << args.back();
+        EXPECT_EQ(run.err, "orbilog-decode: write error: No space left on device\n") << args.back();
+    }
+}
+
+// The desktop program runs under the user's locale; the JSON and CSV writers
+// must not depend on it.
+TEST(Decoder, JsonAndCsvAreTheSameUnderEveryLocale) {
+    TempLog log(Header("880715 093012") + "\n" + Row(0, kReadings) + "\n" + Row(50, kReadings) + "\n");
+    auto store = std::make_unique<TelemetryStore>();
+    ResetTelemetry(*store);
+    cli::RecordingFields fields;
+    const LoadOutcome outcome = LoadRawLog(*store, fields, log.path());
+    const std::string json = cli::DecodeJson("p", *store, fields, outcome);
+    const std::string csv = cli::DecodeCsv(*store, outcome);
+    ASSERT_NE(json.find("-54.64"), std::string::npos);
+    for (const char* locale : {"de_DE.UTF-8", "ps_AF.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) GTEST_SKIP() << locale << " is not installed (scripts/test.sh generates it)";
+        EXPECT_EQ(cli::DecodeJson("p", *store, fields, outcome), json) << locale;
+        EXPECT_EQ(cli::DecodeCsv(*store, outcome), csv) << locale;
+        std::setlocale(LC_ALL, "C");
+    }
 }
 
 TEST(Decoder, WarnsWhenTheLogIsCutAfter501Frames) {

@@ -26,11 +26,11 @@ std::string Quote(const std::string& arg) {
 
 }  // namespace
 
-Outcome Decode(const std::vector<std::string>& args) {
+Outcome Decode(const std::vector<std::string>& args, const std::string& output) {
     TempLog outputs("");
     std::string command = "timeout 120 " + Quote(ORBILOG_DECODE_PATH);
     for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote(outputs.folder() + "/out") + " 2>" + Quote(outputs.folder() + "/err") + " </dev/null";
+    command += " >" + Quote(output.empty() ? outputs.folder() + "/out" : output) + " 2>" + Quote(outputs.folder() + "/err") + " </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Slurp(outputs.folder() + "/out"),
             Slurp(outputs.folder() + "/err")};

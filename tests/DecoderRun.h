@@ -14,7 +14,8 @@ struct Outcome {
 };
 
 // Runs orbilog-decode with the given arguments and empty standard input, and
-// stops it after two minutes.
-Outcome Decode(const std::vector<std::string>& args);
+// stops it after two minutes. Standard output goes to the file named by
+// output when one is given (out stays empty then).
+Outcome Decode(const std::vector<std::string>& args, const std::string& output = "");
 
 }  // namespace orbilog::testing

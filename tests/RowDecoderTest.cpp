@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "Module1.h"
@@ -132,6 +134,29 @@ TEST_F(RowDecoderTest, WritesIntoCurrentFrameWithTheCallersSeparator) {
     EXPECT_EQ(store->FrameRecords[3][5], 1.23f);
     EXPECT_EQ(store->FrameRecords[0][5], NoValue);
     EXPECT_EQ(fields.Last("Text1(5)"), "1,23");
+}
+
+TEST_F(RowDecoderTest, RefusesARowOfAnotherLengthOrAFrameOutOfRange) {
+    const std::string row = Row(0, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
+    store->DigitalWords[0] = "abc";
+    const auto frames = std::make_unique<std::array<FrameRecord, FrameCapacity>>(store->FrameRecords);
+    struct Case {
+        std::string row;
+        std::int16_t frame;
+    };
+    for (const Case& c : {Case{row.substr(0, 59), 0}, Case{row + "0", 0}, Case{"", 0}, Case{row, -1},
+                          Case{row, FrameCapacity}, Case{row, INT16_MIN}, Case{row, INT16_MAX}}) {
+        store->CurrentFrame = c.frame;
+        EXPECT_FALSE(DecodeRow(*store, fields, c.row)) << c.row.size() << " " << c.frame;
+    }
+    EXPECT_TRUE(*frames == store->FrameRecords);
+    EXPECT_EQ(store->DigitalWords[0], "abc");
+    EXPECT_EQ(store->GoodValueCount + store->BadValueCount, 0u);
+    EXPECT_TRUE(fields.writes.empty());
+
+    store->CurrentFrame = FrameCapacity - 1;  // the last frame is still taken
+    EXPECT_TRUE(DecodeRow(*store, fields, row));
+    EXPECT_EQ(store->FrameRecords[FrameCapacity - 1][5], Calibrate(5, 60));
 }
 
 }  // namespace

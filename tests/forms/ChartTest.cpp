@@ -143,35 +143,6 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("09:30:16   no value"));
     }
 
-    void anotherLogLeavesTheChart() {
-        QTemporaryDir folder;
-        Window w;
-        w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
-        w.Choose(2);
-        const QString caption = w.Form->Frame1->title();
-        const QList<QPointF> points = w.Chart().Points();
-
-        w.Open(WriteLog(folder, QStringLiteral("one.raw"),
-                        {Header(QStringLiteral("890101 000000")),
-                         Row({{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}})}));
-        QCoreApplication::processEvents();
-        QCOMPARE(w.Form->Frame1->title(), caption);
-        QCOMPARE(Column(w.Chart()), (QList<double>{22.08, 0, 37.31}));
-        QCOMPARE(Labels(w.Chart()), (QStringList{"09:30:12", "09:30:16", "09:30:20"}));
-        QCOMPARE(w.Chart().Points(), points);
-        QCOMPARE(w.Form->Option1[2]->group()->checkedId(), 2);
-
-        // Cancelling empties the store but CurrentFrame stays: empty rows.
-        w.Open(QString());
-        w.Choose(2);
-        QCOMPARE(Column(w.Chart()), (QList<double>{0}));
-        w.Open(WriteLog(folder, QStringLiteral("three-again.raw"), ThreeFrameLog()));
-        w.Open(QString());
-        w.Choose(2);
-        QCOMPARE(Column(w.Chart()), (QList<double>{0, 0, 0}));
-        QCOMPARE(Labels(w.Chart()), (QStringList{"", "", ""}));
-    }
-
     void valuesUseTheUsersSeparator() {
         QTemporaryDir folder;
         Window w;

@@ -32,6 +32,8 @@ QStringList WorkedRoadLog() {
             Row({{0, 999}, {1, 90}, {2, 455}, {3, 500}, {4, 50}, {5, 123}, {6, 0}, {7, 999}, {8, 100}, {9, 7}})};
 }
 
+QString Documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
 QStringList AllBoxTexts(const Form1& form) {
     QStringList texts;
     for (const QLineEdit* box : form.findChildren<QLineEdit*>()) texts.append(box->text());
@@ -71,16 +73,19 @@ private slots:
         QVERIFY(form.Option1[0]->group()->exclusive());
         QVERIFY(form.Option1[0]->group()->checkedButton() == nullptr);
 
-        // The menu bar: File with Open and Exit, Digital Status hidden, Info.
+        // The menu bar: File with Open and Exit (no recent log yet), Digital
+        // Status hidden, Info.
         QStringList bar;
         for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
-        QCOMPARE(bar, (QStringList{"File", "Digital Status", "Info"}));
-        QCOMPARE(form.MnuFile->actions(), (QList<QAction*>{form.MenuFileOpen, form.MenuFileExit}));
-        QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("Open"));
-        QCOMPARE(form.MenuFileExit->text(), QStringLiteral("Exit"));
+        QCOMPARE(bar, (QStringList{"&File", "&Digital Status", "&Info"}));
+        QList<QAction*> fileEntries;
+        for (QAction* entry : form.MnuFile->actions())
+            if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
+        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileExit}));
+        QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("&Open"));
+        QCOMPARE(form.MenuFileExit->text(), QStringLiteral("E&xit"));
         QVERIFY(!form.FormDigital->isVisible());
         QVERIFY(form.MenuInfo->isVisible());
-        for (const QAction* entry : form.findChildren<QAction*>()) QVERIFY(entry->shortcut().isEmpty());
         QCOMPARE(form.findChild<QMenu*>(QStringLiteral("MnuFile")), form.MnuFile);
         QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
         QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
@@ -129,7 +134,8 @@ private slots:
         Form1& form = *w.Form;
         w.Open(path);
 
-        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1", "ShowOpen"}));
+        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
+                                               "InitDir=" + Documents(), "ShowOpen"}));
         QCOMPARE(form.Text3[0]->text(), QStringLiteral("15.07.1988"));
         QCOMPARE(form.Text3[1]->text(), QStringLiteral("09:30:12"));
         QCOMPARE(form.Text3[2]->text(), QStringLiteral("09:30:12"));
@@ -148,10 +154,11 @@ private slots:
         QVERIFY(w.Warnings.isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);  // idle again
 
-        // The next Open sets the dialog up afresh.
+        // The next Open sets the dialog up afresh, in the folder of that log.
         w.Dialog->Calls.clear();
         w.Open(QString());
-        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1", "ShowOpen"}));
+        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
+                                               "InitDir=" + folder.path(), "ShowOpen"}));
     }
 
     void cancelAtFirstOpenReadsNothing() {
@@ -162,50 +169,6 @@ private slots:
         for (const QString& text : AllBoxTexts(*w.Form)) QVERIFY(text.isEmpty());
         QVERIFY(w.Store->LogPath.empty());
         QVERIFY(w.Warnings.isEmpty());
-    }
-
-    void cancelAfterLoadResetsStoreButKeepsBoxes() {
-        QTemporaryDir folder;
-        Window w;
-        Form1& form = *w.Form;
-        w.Open(WriteLog(folder, QStringLiteral("pass.raw"), WorkedRoadLog()));
-        w.Open(QString());
-
-        QVERIFY(form.Text4->text().isEmpty());
-        QVERIFY(w.Store->LogPath.empty());
-        QCOMPARE(w.Store->GoodValueCount, std::uint64_t{0});
-        QCOMPARE(w.Store->FrameRecords[0][0], NoValue);
-        QVERIFY(w.Store->FrameLabels[0].empty());
-        QCOMPARE(form.Text1[0]->text(), QStringLiteral("-917.7"));
-        QCOMPARE(form.Text3[0]->text(), QStringLiteral("15.07.1988"));
-        QCOMPARE(form.Text2->text(), QStringLiteral("1 records"));
-        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
-    }
-
-    void secondLogKeepsWhatItDoesNotCarry() {
-        QTemporaryDir folder;
-        Window w;
-        Form1& form = *w.Form;
-        w.Open(WriteLog(folder, QStringLiteral("first.raw"),
-                        {Header(QStringLiteral("880715 093012")),
-                         Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
-                         Row({{10, 2}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}})}));
-        QCOMPARE(form.Text1[13]->text(), QStringLiteral("0.01"));
-
-        // Channels 10 to 19 are missing from the second log.
-        w.Open(WriteLog(folder, QStringLiteral("second.raw"),
-                        {Header(QStringLiteral("990101 120000")),
-                         Row({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}})}));
-        QCOMPARE(form.Text1[4]->text(), QStringLiteral("0.03"));
-        QCOMPARE(form.Text1[13]->text(), QStringLiteral("0.01"));
-        QCOMPARE(form.Text3[0]->text(), QStringLiteral("01.01.1999"));
-        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
-
-        // A log without a good row leaves the value counts alone.
-        w.Open(WriteLog(folder, QStringLiteral("third.raw"), {Header(QStringLiteral("000229 000001")), "noise"}));
-        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
-        QCOMPARE(form.Text3[3]->text(), QStringLiteral("0 good / 1 bad raws"));
-        QCOMPARE(form.Text1[4]->text(), QStringLiteral("0.03"));
     }
 
     void companionFile() {

@@ -6,9 +6,8 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <initializer_list>
-#include <utility>
-
 #include <memory>
+#include <utility>
 
 #include "CommonDialog1.h"
 #include "Form1.h"
@@ -28,17 +27,28 @@ QString Header(const QString& stamp);
 // Writes the lines as a log file in the folder and returns its full path.
 QString WriteLog(const QTemporaryDir& folder, const QString& name, const QStringList& lines);
 
+// What the main window shows of a log, one line per item: every text box
+// with its text and font stretch, the chart frame's caption, the chosen
+// channel, every chart row with its data and label, and the lines of the
+// status window when it is open.
+QStringList WindowSnapshot(Form1& form);
+
+// Whether two stores hold the same log: path, frames, labels, words, counts.
+bool SameStore(const TelemetryStore& a, const TelemetryStore& b);
+
 // A file dialog that answers from a script and writes down how it was used.
 class ScriptedDialog final : public CommonDialog1 {
 public:
     // The answers of the next ShowOpen calls, in order; "" is a cancel.
     std::deque<QString> Answers;
-    // Every call: "FileName=...", "Filter=...", "FilterIndex=1", "ShowOpen".
+    // Every call: "FileName=...", "Filter=...", "FilterIndex=1", "InitDir=...",
+    // "ShowOpen".
     QStringList Calls;
 
     void SetFileName(const QString& fileName) override;
     void SetFilter(const QString& filter) override;
     void SetFilterIndex(int index) override;
+    void SetInitDir(const QString& folder) override;
     void ShowOpen() override;
     QString FileName() const override { return fileName_; }
 
@@ -46,15 +56,31 @@ private:
     QString fileName_;
 };
 
+// The program's settings in a folder of their own, so that no test reads or
+// changes the user's: the recent logs, the Open dialog's folder and the
+// window's place.
+class ThrowawaySettings {
+public:
+    ThrowawaySettings();
+    // Points every settings object made from now on at this folder.
+    void Use() const;
+
+private:
+    QTemporaryDir folder_;
+};
+
 // A main window on its own store, with the scripted dialog and the warnings
-// caught in a list instead of message boxes.
+// caught in a list instead of message boxes. Each window starts with empty
+// settings unless it is given those of an earlier one, as a next run of the
+// program would find them.
 struct TestWindow {
-    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
-    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
+    std::shared_ptr<ThrowawaySettings> Settings;
+    std::unique_ptr<TelemetryStore> Store;
+    std::unique_ptr<Form1> Form;
     ScriptedDialog* Dialog = nullptr;
     QStringList Warnings;
 
-    TestWindow();
+    explicit TestWindow(std::shared_ptr<ThrowawaySettings> settings = std::make_shared<ThrowawaySettings>());
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 

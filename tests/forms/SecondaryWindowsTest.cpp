@@ -71,7 +71,7 @@ private slots:
         }
 
         w.Open(WriteLog(folder, QStringLiteral("status.raw"), StatusLog(800)));
-        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power OFF"));  // not refreshed by Open
+        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));  // the open window follows the log
         w.Form->FormDigital->trigger();
         QCOMPARE(w.Form->StatusWindow(), status);
         QCOMPARE(OpenWindowsNamed(QStringLiteral("Form3")), 1);
