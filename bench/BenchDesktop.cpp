@@ -1,5 +1,6 @@
 // The desktop program under load, offscreen: File, Open of a 501-frame log
-// through to idle, and a channel click that fills the chart with 501 points,
+// through to idle, a channel click that fills the chart with 501 points, the
+// chart redrawn while the user zooms and pans, and the chart saved as PNG,
 // next to orbilog-decode and the bare load on the same file in the same run.
 //
 //   bash scripts/bench-desktop.sh
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ChartImage.h"
 #include "CommonDialog1.h"
 #include "Form1.h"
 #include "BenchLog.h"
@@ -125,6 +130,67 @@ void BM_ChartFill(benchmark::State& state) {
     state.counters["points"] = window.Store->CurrentFrame + 1;
 }
 BENCHMARK(BM_ChartFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counts the paints of a widget.
+class PaintCounter final : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+// One step of a user exploring the charted channel, then the events that
+// follow it through to the redrawn chart: three notches of the wheel in, a
+// pan to the right and back, three notches out, over and over.
+void BM_ChartZoomPan(benchmark::State& state) {
+    Window window;
+    window.Open();
+    window.Form->Option1_Click(0);
+    QApplication::processEvents();
+    QtMSChart1& chart = window.Form->Chart();
+    QWidget* plot = chart.viewport();
+    PaintCounter counter;
+    plot->installEventFilter(&counter);
+    const QPointF middle(plot->width() / 2.0, plot->height() / 2.0);
+    auto wheel = [&](int notches) {
+        QWheelEvent event(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &event);
+    };
+    auto pan = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QApplication::sendEvent(&chart, &event);
+    };
+    int step = 0;
+    for (auto _ : state) {
+        switch (step++ % 8) {
+            case 0: case 1: case 2: wheel(1); break;
+            case 3: pan(Qt::Key_Right); break;
+            case 4: pan(Qt::Key_Left); break;
+            default: wheel(-1); break;
+        }
+        QApplication::processEvents();
+    }
+    state.counters["points"] = chart.RowCount();
+    state.counters["paints_per_step"] = benchmark::Counter(counter.Paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChartZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Save Image of the charted channel as a PNG at the size shown.
+void BM_ChartSavePng(benchmark::State& state) {
+    Window window;
+    window.Open();
+    window.Form->Option1_Click(0);
+    QApplication::processEvents();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chart.png"));
+    for (auto _ : state) {
+        if (!SaveChartImage(window.Form->Chart(), path).isEmpty()) state.SkipWithError("cannot save");
+    }
+}
+BENCHMARK(BM_ChartSavePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

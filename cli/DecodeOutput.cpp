@@ -1,5 +1,6 @@
 #include "DecodeOutput.h"
 
+#include "CsvText.h"
 #include "JsonWriter.h"
 #include "Latin1.h"
 
@@ -45,17 +46,6 @@ bool IsValidUtf8(std::string_view text) {
 
 int FramesRead(const TelemetryStore& store, const LoadOutcome& outcome) {
     return outcome.Result == LoadOutcome::Kind::NoFrameHeader ? 0 : store.CurrentFrame + 1;
-}
-
-std::string CsvCell(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
 }
 
 }  // namespace
@@ -147,11 +137,8 @@ void WriteCsvHeader(OutputWriter& out, const TelemetryStore& store, bool logColu
     if (logColumn) out.Put("log,");
     out.Put("frame,time");
     for (int ch = 0; ch < AnalogChannels; ++ch) {
-        const ChannelInfo& info = store.ChannelTable[static_cast<std::size_t>(ch)];
-        std::string title = PlainIntegerText(ch) + " " + info.Name;
-        if (!info.Unit.empty()) title += " [" + info.Unit + "]";
         out.Put(',');
-        out.Put(CsvCell(title));
+        out.Put(CsvCell(ChannelColumnTitle(ch, store.ChannelTable[static_cast<std::size_t>(ch)])));
     }
     out.Put("\r\n");
 }

@@ -90,6 +90,7 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
     BuildControls();
     BuildMenu();
     BuildFollow();
+    BuildChartMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // no resizing by the user
     Form1_Load();
 }

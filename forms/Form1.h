@@ -25,6 +25,7 @@ class QRadioButton;
 
 namespace orbilog {
 
+class ChartMenu;
 class Form2;
 class Form3;
 class LogFollowController;
@@ -70,6 +71,7 @@ public:
     Form3* StatusWindow() const;
     Form2* InfoWindow() const;
     QtMSChart1& Chart() { return *chart_; }
+    ChartMenu& ChartContextMenu() { return *chartMenu_; }
 
     // Event handlers.
     void MenuFileOpen_Click();
@@ -117,6 +119,7 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
+    void BuildChartMenu();
     void Form1_Load();
     void StartFromCleanWindow();
     void UpdateRecentMenu();
@@ -133,6 +136,8 @@ private:
     WarningSink warn_;
     QButtonGroup* option1Group_ = nullptr;
     QtMSChart1* chart_ = nullptr;
+    ChartMenu* chartMenu_ = nullptr;
+    int chartedChannel_ = -1;  // the channel last drawn, -1 before the first
     QAction* recentSeparator_ = nullptr;
     LogFollowController* follow_ = nullptr;
     bool ending_ = false;

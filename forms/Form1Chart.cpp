@@ -1,9 +1,13 @@
 // The chart of the chosen channel, drawn when its option button is clicked
-// and again when another log is read or a followed log brings new rows.
+// and again when another log is read or a followed log brings new rows, and
+// its context menu.
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 
+#include "ChartMenu.h"
 #include "Form1.h"
 #include "Form3.h"
 
@@ -18,9 +22,11 @@ void Form1::Option1_Click(std::int16_t index) {
     else
         caption += QStringLiteral("   Unit: ") + QString::fromStdString(info.Unit) + u' ';
     Frame1->setTitle(caption);
+    chartedChannel_ = index;
 
     // One row per frame of the log, each with the value as the channel's box
-    // would show it ("0" where the frame has none) and the frame's time.
+    // would show it and the frame's time. A frame without a value hands over
+    // the empty text, so that the line breaks there.
     MSChart1& chart = *chart_;
     const std::string separator = fields_.DecimalSeparator();
     chart.SetRowCount(static_cast<std::int16_t>(store_.CurrentFrame + 1));
@@ -28,8 +34,7 @@ void Form1::Option1_Click(std::int16_t index) {
         const float value = store_.FrameRecords[static_cast<std::size_t>(r)][static_cast<std::size_t>(index)];
         chart.SetRow(static_cast<std::int16_t>(r + 1));
         chart.SetColumn(1);
-        chart.SetData(value == NoValue ? QStringLiteral("0")
-                                       : QString::fromStdString(PlainDecimalText(value, separator)));
+        chart.SetData(value == NoValue ? QString() : QString::fromStdString(PlainDecimalText(value, separator)));
         chart.SetRowLabel(QString::fromStdString(store_.FrameLabels[static_cast<std::size_t>(r)]));
     }
 }
@@ -39,6 +44,21 @@ void Form1::Option1_Click(std::int16_t index) {
 void Form1::RedrawChosenChannel() {
     const int chosen = option1Group_->checkedId();
     if (chosen >= 0) Option1_Click(static_cast<std::int16_t>(chosen));
+}
+
+void Form1::BuildChartMenu() {
+    // The numbers come from the store, as orbilog-decode writes them.
+    auto csv = [this](int first, int last) {
+        return chartedChannel_ < 0 ? std::string() : ChannelCsv(store_, chartedChannel_, first, last);
+    };
+    // Files are offered beside the log, named after it and the channel.
+    auto name = [this] {
+        const QString channel = QStringLiteral("channel-%1").arg(std::max(chartedChannel_, 0));
+        if (store_.LogPath.empty()) return QDir::current().filePath(channel);
+        const QFileInfo log(QString::fromStdString(store_.LogPath));
+        return log.dir().filePath(log.completeBaseName() + u'-' + channel);
+    };
+    chartMenu_ = new ChartMenu(chart_, csv, name, [this](const QString& text) { warn_(text); });
 }
 
 }  // namespace orbilog

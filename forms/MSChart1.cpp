@@ -24,20 +24,12 @@ constexpr int MarkedRowLimit = 60;
 }  // namespace
 
 QtMSChart1::QtMSChart1(QWidget* parent)
-    : QChartView(parent),
-      chart_(new QChart),
-      series_(new QLineSeries),
-      axisX_(new QValueAxis),
-      axisY_(new QValueAxis) {
+    : QChartView(parent), chart_(new QChart), axisX_(new QValueAxis), axisY_(new QValueAxis) {
     chart_->legend()->hide();
     chart_->setBackgroundRoundness(0);
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
-    chart_->addSeries(series_);
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
-    series_->attachAxis(axisX_);
-    series_->attachAxis(axisY_);
-    series_->setMarkerSize(5);
 
     // The row labels are drawn by this view (drawForeground), so that many
     // rows thin them out instead of crowding or eliding them.
@@ -55,23 +47,19 @@ QtMSChart1::QtMSChart1(QWidget* parent)
     delete first;
     setRenderHint(QPainter::Antialiasing);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);  // the row labels are no scene items
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
     const QString tip = QStringLiteral("graphical value");
     setToolTip(tip);
     chart_->setToolTip(tip);  // the scene answers the view's tooltip requests
-
-    connect(series_, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
-        if (!state || rows_.empty()) {
-            hoveredRow_ = 0;
-            QToolTip::hideText();
-            return;
-        }
-        hoveredRow_ = std::clamp(static_cast<int>(std::lround(point.x())), 0, RowCount() - 1) + 1;
-        QToolTip::showText(QCursor::pos(), PointText(hoveredRow_), this);
-    });
 }
 
 void QtMSChart1::SetRowCount(std::int16_t rows) {
     rows_.resize(static_cast<std::size_t>(std::max<int>(rows, 0)));
+    // The zoom and the marker follow at once, so that whatever is drawn or
+    // asked before the refresh stays within the rows.
+    zoom_.SetFrameCount(RowCount());
+    if (markerRow_ > RowCount()) markerRow_ = 0;
     ScheduleRefresh();
 }
 
@@ -89,7 +77,8 @@ void QtMSChart1::SetData(const QString& text) {
     if (cell == nullptr || column_ != 1) return;  // the grid has one column
     bool ok = false;
     const double value = locale().toDouble(text.trimmed(), &ok);
-    cell->Value = ok ? value : 0;
+    cell->HasValue = ok && std::isfinite(value);
+    cell->Value = cell->HasValue ? value : 0;
     cell->Data = text;
     ScheduleRefresh();
 }
@@ -99,6 +88,10 @@ void QtMSChart1::SetRowLabel(const QString& label) {
     if (cell == nullptr) return;
     cell->Label = label;
     ScheduleRefresh();
+}
+
+bool QtMSChart1::HasValue(int row) const {
+    return row >= 1 && row <= RowCount() && rows_[static_cast<std::size_t>(row - 1)].HasValue;
 }
 
 double QtMSChart1::Data(int row) const {
@@ -112,10 +105,23 @@ QString QtMSChart1::RowLabel(int row) const {
 QString QtMSChart1::PointText(int row) const {
     if (row < 1 || row > RowCount()) return {};
     const Row& r = rows_[static_cast<std::size_t>(row - 1)];
-    return r.Label.isEmpty() ? r.Data : r.Label + QStringLiteral("   ") + r.Data;
+    const QString data = r.HasValue ? r.Data : QStringLiteral("no value");
+    return r.Label.isEmpty() ? data : r.Label + QStringLiteral("   ") + data;
 }
 
-QList<QPointF> QtMSChart1::Points() const { return series_->points(); }
+QList<QList<QPointF>> QtMSChart1::Segments() const {
+    QList<QList<QPointF>> runs;
+    for (int i = 0; i < usedSegments_; ++i) runs.append(segments_[static_cast<std::size_t>(i)]->points());
+    return runs;
+}
+
+QList<QPointF> QtMSChart1::Points() const {
+    QList<QPointF> points;
+    for (const QList<QPointF>& run : Segments()) points.append(run);
+    return points;
+}
+
+QPair<double, double> QtMSChart1::ValueRange() const { return {axisY_->min(), axisY_->max()}; }
 
 void QtMSChart1::ScheduleRefresh() {
     if (refreshPending_) return;
@@ -133,32 +139,38 @@ QFont QtMSChart1::LabelFont() const {
 void QtMSChart1::Refresh() {
     refreshPending_ = false;
 
-    QList<QPointF> points;
-    points.reserve(RowCount());
-    double low = 0;
-    double high = 0;
+    // One series per unbroken run of rows with a value. The series are kept
+    // from one fill to the next; those not needed stay empty.
+    QList<QList<QPointF>> runs;
+    bool inRun = false;
     for (int i = 0; i < RowCount(); ++i) {
-        const double value = rows_[static_cast<std::size_t>(i)].Value;
-        points.append(QPointF(i, value));
-        low = i == 0 ? value : std::min(low, value);
-        high = i == 0 ? value : std::max(high, value);
+        const Row& r = rows_[static_cast<std::size_t>(i)];
+        if (!r.HasValue) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) runs.append(QList<QPointF>());
+        runs.back().append(QPointF(i, r.Value));
+        inRun = true;
     }
-    if (points.isEmpty()) high = 1;
-    if (low == high) {
-        low -= 1;
-        high += 1;
-    } else {
-        // Room for the markers of the highest and lowest points; a scale of
-        // values that are never negative stays so.
-        const double pad = (high - low) / 20;
-        low = low >= 0 ? std::max(0.0, low - pad) : low - pad;
-        high += pad;
+    while (segments_.size() < static_cast<std::size_t>(runs.size())) {
+        auto* series = new QLineSeries;
+        chart_->addSeries(series);
+        series->attachAxis(axisX_);
+        series->attachAxis(axisY_);
+        series->setMarkerSize(5);
+        // Every run in the colour of the first, as one line.
+        if (!segments_.empty()) series->setColor(segments_.front()->color());
+        segments_.push_back(series);
     }
-    series_->replace(points);
-    series_->setPointsVisible(RowCount() <= MarkedRowLimit);
-    axisX_->setRange(-0.5, std::max(RowCount(), 1) - 0.5);
-    axisY_->setRange(low, high);
-    axisY_->applyNiceNumbers();
+    usedSegments_ = static_cast<int>(runs.size());
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        QLineSeries* series = segments_[i];
+        if (i < static_cast<std::size_t>(runs.size()))
+            series->replace(runs[static_cast<qsizetype>(i)]);
+        else if (series->count() > 0)
+            series->clear();
+    }
 
     const QFont labelFont = LabelFont();
     axisY_->setLabelsFont(labelFont);
@@ -172,30 +184,100 @@ void QtMSChart1::Refresh() {
     if (labelWidth_ > 0) labelWidth_ += 2 * metrics.averageCharWidth();  // the gap between labels
     const int side = static_cast<int>(std::ceil(labelWidth_ / 2)) + 4;
     chart_->setMargins(QMargins(side, 6, side, static_cast<int>(std::ceil(metrics.height())) + 4));
-    viewport()->update();
+
+    setAccessibleDescription(MarkerText());  // the marker's row may hold new data
+    ApplyView();
 }
 
-QList<int> QtMSChart1::ThinnedRows(int rowCount, double rowSpacing, double labelWidth) {
+void QtMSChart1::ApplyView() {
+    const int first = zoom_.FirstVisible();
+    const int last = zoom_.LastVisible();
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    for (int i = std::max(first, 0); i <= last; ++i) {
+        const Row& r = rows_[static_cast<std::size_t>(i)];
+        if (!r.HasValue) continue;
+        low = any ? std::min(low, r.Value) : r.Value;
+        high = any ? std::max(high, r.Value) : r.Value;
+        any = true;
+    }
+    if (!any) {
+        low = 0;
+        high = 1;
+    } else if (low == high) {
+        low -= 1;
+        high += 1;
+    } else {
+        // Room for the markers of the highest and lowest points; a scale of
+        // values that are never negative stays so.
+        const double pad = (high - low) / 20;
+        low = low >= 0 ? std::max(0.0, low - pad) : low - pad;
+        high += pad;
+    }
+    const bool marked = last - first + 1 <= MarkedRowLimit;
+    for (int i = 0; i < usedSegments_; ++i) {
+        QLineSeries* series = segments_[static_cast<std::size_t>(i)];
+        // A lone point between two gaps would be no line at all: it keeps its marker.
+        series->setPointsVisible(marked || series->count() == 1);
+    }
+    axisX_->setRange(zoom_.Min(), zoom_.Max());
+    axisY_->setTickCount(5);  // nice numbers change the count; start afresh each time
+    axisY_->setRange(low, high);
+    axisY_->applyNiceNumbers();
+    viewport()->update();
+    emit ViewChanged();
+}
+
+void QtMSChart1::ShowRows(int first, int last) {
+    zoom_.ZoomTo(first - 1.5, last - 0.5);
+    ApplyView();
+}
+
+void QtMSChart1::ResetZoom() {
+    zoom_.Reset();
+    ApplyView();
+}
+
+QList<int> QtMSChart1::ThinnedRows(int first, int last, double rowSpacing, double labelWidth) {
     QList<int> shown;
-    if (rowCount <= 0) return shown;
+    if (last < first) return shown;
     int step = 1;
     if (labelWidth > rowSpacing) {
-        step = rowSpacing > 0 ? static_cast<int>(std::ceil(labelWidth / rowSpacing)) : rowCount;
+        step = rowSpacing > 0 ? static_cast<int>(std::ceil(labelWidth / rowSpacing)) : last + 1;
     }
-    for (int row = 0; row < rowCount; row += step) shown.append(row);
+    // Multiples of the step, so that panning moves the labels with their rows.
+    for (int row = (std::max(first, 0) + step - 1) / step * step; row <= last; row += step) shown.append(row);
     return shown;
 }
 
+QRectF QtMSChart1::PlotRect() const { return chart_->mapRectToScene(chart_->plotArea()); }
+
 double QtMSChart1::RowX(int index) const {
-    const QRectF plot = chart_->plotArea();
+    const QRectF plot = PlotRect();
     const double min = axisX_->min();
     const double span = axisX_->max() - min;
-    return chart_->mapToScene(QPointF(plot.left() + (index - min) / span * plot.width(), 0)).x();
+    return plot.left() + (index - min) / span * plot.width();
+}
+
+double QtMSChart1::FrameAt(double x) const {
+    const QRectF plot = PlotRect();
+    if (plot.width() <= 0) return axisX_->min();
+    return axisX_->min() + (x - plot.left()) / plot.width() * (axisX_->max() - axisX_->min());
+}
+
+QPointF QtMSChart1::RowPosition(int row) const {
+    const QRectF plot = PlotRect();
+    if (!HasValue(row)) return QPointF(RowX(row - 1), plot.center().y());
+    const double min = axisY_->min();
+    const double span = axisY_->max() - min;
+    return QPointF(RowX(row - 1), plot.bottom() - (Data(row) - min) / span * plot.height());
 }
 
 QList<int> QtMSChart1::ShownLabelRows() const {
-    const double spacing = RowCount() > 0 ? chart_->plotArea().width() / RowCount() : 0;
-    QList<int> rows = ThinnedRows(RowCount(), spacing, labelWidth_);
+    const double span = axisX_->max() - axisX_->min();
+    const double spacing = RowCount() > 0 && span > 0 ? chart_->plotArea().width() / span : 0;
+    QList<int> rows = ThinnedRows(zoom_.FirstVisible(), zoom_.LastVisible(), spacing, labelWidth_);
     for (int& row : rows) ++row;
     return rows;
 }
@@ -203,7 +285,7 @@ QList<int> QtMSChart1::ShownLabelRows() const {
 QRectF QtMSChart1::LabelRect(int row) const {
     const QFontMetricsF metrics(LabelFont());
     const double width = metrics.horizontalAdvance(RowLabel(row));
-    const double top = chart_->mapToScene(chart_->plotArea().bottomLeft()).y() + 5;
+    const double top = PlotRect().bottom() + 5;
     return QRectF(RowX(row - 1) - width / 2, top, width, metrics.height());
 }
 
@@ -212,23 +294,37 @@ void QtMSChart1::drawForeground(QPainter* painter, const QRectF& rect) {
     if (rows_.empty()) return;
     painter->save();
     painter->setFont(LabelFont());
-    painter->setPen(axisX_->labelsBrush().color());
-    const double axisY = chart_->mapToScene(chart_->plotArea().bottomLeft()).y();
+    const QColor ink = axisX_->labelsBrush().color();
+    painter->setPen(ink);
+    const QRectF plot = PlotRect();
     for (int row : ShownLabelRows()) {
         const double x = RowX(row - 1);
-        painter->drawLine(QPointF(x, axisY), QPointF(x, axisY + 3));
+        painter->drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
         const QString& label = rows_[static_cast<std::size_t>(row - 1)].Label;
         if (!label.isEmpty()) painter->drawText(LabelRect(row), Qt::AlignCenter, label);
     }
-    painter->restore();
-}
 
-bool QtMSChart1::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip && hoveredRow_ > 0) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PointText(hoveredRow_), this);
-        return true;
+    painter->setClipRect(plot);
+    if (markerRow_ > 0 && markerRow_ >= FirstVisibleRow() && markerRow_ <= LastVisibleRow()) {
+        const QPointF point = RowPosition(markerRow_);
+        painter->setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        painter->drawLine(QPointF(point.x(), plot.top()), QPointF(point.x(), plot.bottom()));
+        if (HasValue(markerRow_)) {
+            painter->setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(point, 5, 5);
+        }
     }
-    return QChartView::viewportEvent(event);
+    if (drag_ == Drag::Zoom && dragMoved_) {
+        QColor band = palette().color(QPalette::Highlight);
+        painter->setPen(band);
+        band.setAlpha(60);
+        painter->setBrush(band);
+        const double left = std::min(dragStart_.x(), dragNow_.x());
+        const double right = std::max(dragStart_.x(), dragNow_.x());
+        painter->drawRect(QRectF(QPointF(left, plot.top()), QPointF(right, plot.bottom())));
+    }
+    painter->restore();
 }
 
 }  // namespace orbilog

@@ -24,7 +24,7 @@ for path in \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6charts6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+for library in libqt6widgets6 libqt6charts6 libqt6svg6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
   if ! grep -q "$library" <<<"$depends"; then
     echo "not declared as a dependency: $library (Depends: $depends)"
     status=1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program under load, offscreen: builds orbilog-bench-desktop
 # (Release, build-bench-desktop/) and runs it on a generated 501-frame log of
-# MB megabytes (default 20), next to orbilog-decode on the same file.
+# MB megabytes (default 20), next to orbilog-decode on the same file; then
+# the chart of one channel while zooming and panning, and saved as PNG.
 #
 #   bash scripts/bench-desktop.sh [MB]
 set -euo pipefail
@@ -22,5 +23,8 @@ ORBILOG_BENCH_LOG=$log QT_QPA_PLATFORM=offscreen build-bench-desktop/bench/orbil
   grep -E '^Benchmark|^-|_median' | tee "$work/out"
 awk '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decode = $2 }
      /BM_BareLoad.*_median/ { bare = $2 } /BM_ChartFill.*_median/ { fill = $2 }
+     /BM_ChartZoomPan.*_median/ { zoom = $2 } /BM_ChartSavePng.*_median/ { png = $2 }
      END { printf "\nwindow Open / orbilog-decode: %.2f\nwindow Open / bare load:      %.2f\nchart fill:                   %.2f ms\n",
-           open / decode, open / bare, fill }' "$work/out"
+           open / decode, open / bare, fill
+           printf "chart zoom or pan step:       %.2f ms (one 60 Hz frame: 16.7 ms)\nchart saved as PNG:           %.2f ms\n",
+           zoom, png }' "$work/out"

@@ -6,9 +6,9 @@ set -euo pipefail
 # Named one by one: installs run without Recommends, so a package that is
 # only recommended never arrives (qt6-base-dev merely recommends the OpenGL
 # files that Qt Charts' CMake package needs). scripts/check-deps.sh checks
-# this list against what a build used. qt6-svg-dev: Qt Gui's CMake package
-# reads the plugin files present beside it, so it is named to make every
-# machine configure alike.
+# this list against what a build used. qt6-svg-dev: the chart is saved as
+# SVG with Qt SVG; besides, Qt Gui's CMake package reads the plugin files
+# present beside it, so naming it makes every machine configure alike.
 packages=(
   libqt6opengl6-dev
   g++ cmake make pkg-config

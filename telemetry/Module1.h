@@ -4,6 +4,7 @@
 // row decoder and the digital status decoding. Needs no window toolkit.
 
 #include "Calibrate.h"
+#include "CsvText.h"
 #include "DigitalStatus.h"
 #include "LeadingNumber.h"
 #include "LogFollower.h"

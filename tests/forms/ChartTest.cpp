@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -47,6 +48,12 @@ QList<double> Column(const QtMSChart1& chart) {
     return data;
 }
 
+QList<bool> Valued(const QtMSChart1& chart) {
+    QList<bool> valued;
+    for (int row = 1; row <= chart.RowCount(); ++row) valued.append(chart.HasValue(row));
+    return valued;
+}
+
 QStringList Labels(const QtMSChart1& chart) {
     QStringList labels;
     for (int row = 1; row <= chart.RowCount(); ++row) labels.append(chart.RowLabel(row));
@@ -75,11 +82,11 @@ private slots:
         Window w;
         w.Choose(channel);
         QCOMPARE(w.Form->Frame1->title(), caption);
-        // No log yet: one row at 0 without a label.
+        // No log yet: one row without a value and without a label, no point.
         QCOMPARE(w.Chart().RowCount(), 1);
-        QCOMPARE(Column(w.Chart()), QList<double>{0.0});
+        QVERIFY(!w.Chart().HasValue(1));
         QCOMPARE(Labels(w.Chart()), QStringList{QString()});
-        QCOMPARE(w.Chart().Points(), QList<QPointF>{QPointF(0, 0)});
+        QCOMPARE(w.Chart().Points(), QList<QPointF>{});
     }
 
     void oneRowPerFrame() {
@@ -92,20 +99,48 @@ private slots:
 
         w.Choose(2);
         QCOMPARE(w.Form->Frame1->title(), QStringLiteral(" Channel #2   Nav Mag Z axis   Unit: µT "));
+        // The missing frame breaks the line: two runs of one point each.
         QCOMPARE(Column(w.Chart()), (QList<double>{22.08, 0, 37.31}));
+        QCOMPARE(Valued(w.Chart()), (QList<bool>{true, false, true}));
         QCOMPARE(Labels(w.Chart()), times);
-        QCOMPARE(w.Chart().Points(), (QList<QPointF>{{0, 22.08}, {1, 0}, {2, 37.31}}));
-        QCOMPARE(w.Chart().PointText(2), QStringLiteral("09:30:16   0"));
+        QCOMPARE(w.Chart().Segments(), (QList<QList<QPointF>>{{{0, 22.08}}, {{2, 37.31}}}));
+        QCOMPARE(w.Chart().PointText(2), QStringLiteral("09:30:16   no value"));
         QTRY_COMPARE(w.Chart().ShownLabelRows(), (QList<int>{1, 2, 3}));  // three labels fit side by side
 
-        // A failed check draws at 0 like a missing field, while the box shows ".".
+        // A failed check leaves a gap like a missing field, while the box shows ".".
         w.Choose(3);
         QCOMPARE(w.Form->Text1[3]->text(), QStringLiteral("."));
         QCOMPARE(w.Form->Frame1->title(), QStringLiteral(" Channel #3   Nav mag Y axis   Unit: µT "));
-        QCOMPARE(Column(w.Chart()), (QList<double>{6.35, 0, 0}));
+        QCOMPARE(Valued(w.Chart()), (QList<bool>{true, false, false}));
         QCOMPARE(Labels(w.Chart()), times);
-        QCOMPARE(w.Chart().Points(), (QList<QPointF>{{0, 6.35}, {1, 0}, {2, 0}}));
+        QCOMPARE(w.Chart().Segments(), (QList<QList<QPointF>>{{{0, 6.35}}}));
         QCOMPARE(w.Form->Option1[3]->group()->checkedId(), 3);
+    }
+
+    // A frame without a value: no point and no line there, a readout of
+    // "no value" over it, and a value axis scaled to the points alone.
+    void frameWithoutValueLeavesAGap() {
+        QTemporaryDir folder;
+        Window w;
+        w.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+        w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
+        w.Choose(2);
+        QTest::qWait(50);  // laid out for the new margins
+        QtMSChart1& chart = w.Chart();
+
+        const auto [low, high] = chart.ValueRange();
+        QVERIFY2(low > 0 && low <= 22.08 && high >= 37.31, qPrintable(QStringLiteral("%1 to %2").arg(low).arg(high)));
+
+        const QPointF gap = chart.RowPosition(2);
+        QCOMPARE(chart.TextAt(gap), QStringLiteral("09:30:16   no value"));
+        QCOMPARE(chart.TextAt(gap - QPointF(0, 40)), QStringLiteral("09:30:16   no value"));
+        QCOMPARE(chart.TextAt(chart.RowPosition(1)), QStringLiteral("09:30:12   22.08"));
+        QCOMPARE(chart.TextAt(chart.RowPosition(1) + QPointF(0, 40)), QString());
+
+        // The pointer over the gap shows it as the tooltip does.
+        QTest::mouseMove(chart.viewport(), gap.toPoint());
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("09:30:16   no value"));
     }
 
     void valuesUseTheUsersSeparator() {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace orbilog {
+
+class QtMSChart1;
+
+// The save dialog of the chart's menu, reduced to what the menu uses. Tests
+// put a scripted dialog in its place.
+class ChartSaveDialog {
+public:
+    virtual ~ChartSaveDialog() = default;
+
+    struct Choice {
+        QString Path;  // empty after a cancel
+        int Type = 0;  // the index of the chosen entry of types
+    };
+    // Asks where to save. types are shown texts with patterns in brackets,
+    // "PNG picture (*.png)"; type is the one chosen at the start.
+    virtual Choice ShowSave(const QString& caption, const QString& fileName, const QStringList& types,
+                            int type) = 0;
+};
+
+// The dialog over QFileDialog.
+class QtChartSaveDialog final : public ChartSaveDialog {
+public:
+    explicit QtChartSaveDialog(QWidget* owner) : owner_(owner) {}
+    Choice ShowSave(const QString& caption, const QString& fileName, const QStringList& types, int type) override;
+
+private:
+    QWidget* owner_;
+};
+
+// The context menu of the chart: "Copy Image", "Save Image…", "Export
+// Data…" and "Reset Zoom", each disabled while the chart holds no rows.
+class ChartMenu final : public QObject {
+    Q_OBJECT
+
+public:
+    // The charted channel as CSV text, frames first to last (from 0).
+    using CsvSource = std::function<std::string(int first, int last)>;
+    // The file name offered by the save dialogs: a full path without suffix.
+    using NameSource = std::function<QString()>;
+    using WarningSink = std::function<void(const QString& text)>;
+
+    ChartMenu(QtMSChart1* chart, CsvSource csv, NameSource name, WarningSink warn);
+
+    void SetSaveDialog(std::unique_ptr<ChartSaveDialog> dialog) { dialog_ = std::move(dialog); }
+    void SetWarningSink(WarningSink warn) { warn_ = std::move(warn); }
+
+    QMenu* Menu() const { return menu_; }
+    QAction* CopyImage = nullptr;
+    QAction* SaveImage = nullptr;
+    QAction* ExportData = nullptr;
+    QAction* ResetZoom = nullptr;
+
+    // Enables the entries when the chart has rows.
+    void UpdateEntries();
+
+    void CopyImage_Click();
+    void SaveImage_Click();
+    void ExportData_Click();
+
+    // The types the two save dialogs offer.
+    static QStringList ImageTypes();
+    QStringList DataTypes() const;
+
+private:
+    void Popup(const QPoint& globalPosition);
+
+    QtMSChart1* chart_;
+    CsvSource csv_;
+    NameSource name_;
+    WarningSink warn_;
+    std::unique_ptr<ChartSaveDialog> dialog_;
+    QMenu* menu_;
+};
+
+}  // namespace orbilog
