@@ -287,23 +287,13 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
     auto store = std::make_unique<TelemetryStore>();
     for (const std::string& path : logs) {
         try {
-            ResetTelemetry(*store);
-            store->DigitalWords = {};
-            store->CurrentFrame = 0;
-            store->LogPath = path;
+            StartLog(*store, path);
             auto capture = std::make_unique<FrameCapture>(*store);
             // The bytes are hashed as they are read: a log already there costs one decode.
             Sha256 hash;
             const LoadOutcome outcome =
                 LoadLog(*store, *capture, path, [&hash](std::string_view bytes) { hash.Update(bytes); });
-            using Kind = LoadOutcome::Kind;
-            if (outcome.Result == Kind::CannotRead) {
-                err << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
-                status = 1;
-                continue;
-            }
-            if (outcome.Result == Kind::NoFrameHeader) {
-                err << "orbilog-decode: " << path << ": no frame header\n";
+            if (LoadFailed(path, outcome, err)) {
                 status = 1;
                 continue;
             }
@@ -312,7 +302,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
                 err << "orbilog-decode: " << path << ": already in the archive, skipped\n";
                 continue;
             }
-            if (outcome.Result == Kind::Truncated)
+            if (outcome.Result == LoadOutcome::Kind::Truncated)
                 err << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
             capture->Finish();
             archive->Add(path, sha256, *store, *capture, outcome);

@@ -14,25 +14,14 @@ int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWrit
     // One store serves every log; it is cleared in full before each.
     auto store = std::make_unique<TelemetryStore>();
     for (const std::string& path : logs) {
-        ResetTelemetry(*store);
-        store->DigitalWords = {};
-        store->CurrentFrame = 0;
-        store->LogPath = path;
+        StartLog(*store, path);
         RecordingFields fields;
         const LoadOutcome outcome = LoadLog(*store, fields, path);
-
-        using Kind = LoadOutcome::Kind;
-        if (outcome.Result == Kind::CannotRead) {
-            err << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
+        if (LoadFailed(path, outcome, err)) {
             status = 1;
             continue;
         }
-        if (outcome.Result == Kind::NoFrameHeader) {
-            err << "orbilog-decode: " << path << ": no frame header\n";
-            status = 1;
-            continue;
-        }
-        if (outcome.Result == Kind::Truncated)
+        if (outcome.Result == LoadOutcome::Kind::Truncated)
             err << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
 
         if (form == OutputForm::Json) {

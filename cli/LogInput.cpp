@@ -80,4 +80,26 @@ LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::stri
     return LoadStream(store, fields, readFile, blockSize, seen);
 }
 
+void StartLog(TelemetryStore& store, const std::string& path) {
+    ResetTelemetry(store);
+    store.DigitalWords = {};
+    store.CurrentFrame = 0;
+    store.LogPath = path;
+}
+
+bool LoadFailed(const std::string& path, const LoadOutcome& outcome, std::ostream& err) {
+    switch (outcome.Result) {
+        case LoadOutcome::Kind::CannotRead:
+            err << "orbilog-decode: " << path << ": " << outcome.Reason << "\n";
+            return true;
+        case LoadOutcome::Kind::NoFrameHeader:
+            err << "orbilog-decode: " << path << ": no frame header\n";
+            return true;
+        case LoadOutcome::Kind::Complete:
+        case LoadOutcome::Kind::Truncated:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace orbilog::cli

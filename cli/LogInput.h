@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,12 @@ inline constexpr std::string_view StandardInputName = "-";
 // 502nd frame header included.
 LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path,
                     const std::function<void(std::string_view)>& seen = {});
+
+// Empties the store for the next log: nothing of the log before stays.
+void StartLog(TelemetryStore& store, const std::string& path);
+
+// True for a load that brought nothing to decode, after writing its line to
+// err: the log cannot be read, or holds no frame header.
+bool LoadFailed(const std::string& path, const LoadOutcome& outcome, std::ostream& err);
 
 }  // namespace orbilog::cli
