@@ -165,9 +165,19 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsReplacedOrRemoved) {
         } else if (change == "replace") {
             const std::string other = file.folder() + "/other.raw";
             std::ofstream(other, std::ios::binary) << start << start;
-            std::filesystem::rename(other, file.path());
+            std::error_code refused;
+            std::filesystem::rename(other, file.path(), refused);
+#ifdef _WIN32
+            if (refused) continue;  // Windows lets no file be put in the place of one that is open
+#endif
+            ASSERT_FALSE(refused) << refused.message();
         } else {
             std::filesystem::remove(file.path());
+#ifdef _WIN32
+            // Windows keeps the name of a removed file until its last user
+            // closes it: the follower still sees the same file there.
+            if (std::filesystem::exists(file.path())) continue;
+#endif
         }
         const LogFollower::Step step = follower.ReadAppended();
         EXPECT_EQ(step.Result, expected) << change;
