@@ -50,10 +50,7 @@ void Form1::MenuFileFollow_Click(bool checked) {
     FollowLog(QString::fromStdString(store_.LogPath));
 }
 
-void Form1::FollowLog(const QString& path) {
-    StopFollowing();
-    OpenLog(path, true);
-}
+void Form1::FollowLog(const QString& path) { OpenLog(path, true); }
 
 bool Form1::IsFollowing() const { return follow_->IsFollowing(); }
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Orbilog needs, when
-# any of them is missing. Uses sudo when not run as root.
+# any of them is missing, or the PACKAGEs given instead. Uses sudo when not
+# run as root.
+#
+#   bash scripts/deps.sh [PACKAGE...]
 set -euo pipefail
 
 # Named one by one: installs run without Recommends, so a package that is
@@ -19,6 +22,7 @@ packages=(
   clang libclang-rt-14-dev libbenchmark-dev time
   locales
 )
+if (($#)); then packages=("$@"); fi
 
 missing=()
 for package in "${packages[@]}"; do
