@@ -1,7 +1,8 @@
 -- The archive's layout 2 (PRAGMA user_version = 2), created in one
 -- transaction on an empty database. Readable with plain sqlite3.
 
--- Every log once, by the SHA-256 of its bytes.
+-- Every log once, by the SHA-256 of its bytes; bytes: its size (null for a
+-- log archived by the layout before).
 CREATE TABLE logs (
   id INTEGER PRIMARY KEY,
   path TEXT NOT NULL,
@@ -12,7 +13,8 @@ CREATE TABLE logs (
   bad_values INTEGER NOT NULL,
   added TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),
   first_stamp INTEGER,
-  last_stamp INTEGER
+  last_stamp INTEGER,
+  bytes INTEGER
 );
 CREATE INDEX logs_by_path ON logs (path);
 CREATE INDEX logs_by_first_stamp ON logs (first_stamp);
@@ -34,7 +36,8 @@ CREATE INDEX frames_by_stamp ON frames (stamp);
 
 -- One row per log and analog channel with at least one value. Frame f's
 -- reading is at bytes 2f and 2f+1: the UTF-8 form of code point
--- 128 + reading, or of 2047 where the frame has no value.
+-- 128 + reading, or of 2047 where the frame has no value. Where several
+-- readings of a channel give the same value, the smallest of them stands.
 CREATE TABLE readings (
   log_id INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
   channel INTEGER NOT NULL,
@@ -66,6 +69,7 @@ JOIN calibration AS c ON c.channel = r.channel
 -- The planner's picture of a grown archive (1,000 passes), so that a time
 -- range goes through frames_by_stamp from the first log on.
 ANALYZE sqlite_schema;
+DELETE FROM sqlite_stat1;
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
   ('logs', 'logs_by_path', '1000 2'),
   ('logs', 'logs_by_first_stamp', '1000 1'),
