@@ -9,7 +9,7 @@
 namespace orbilog::cli::archive {
 
 void FillCalibration(sqlite3* db) {
-    Statement insert(db, "INSERT INTO calibration (channel, reading, value) VALUES (?1, ?2, ?3)");
+    Statement insert(db, "INSERT INTO calibration (code, channel, reading, value) VALUES (?1, ?2, ?3, ?4)");
     char text[MaxValueText];
     for (int channel = 0; channel < AnalogChannels; ++channel) {
         for (int reading = 0; reading < 1000; ++reading) {
@@ -17,7 +17,7 @@ void FillCalibration(sqlite3* db) {
             double value = 0;
             if (!ReadDecimal(std::string_view(text, static_cast<std::size_t>(end - text)), value))
                 throw ArchiveError("a value text that is no number");
-            insert.Bind(1, channel).Bind(2, reading).BindReal(3, value).Run();
+            insert.Bind(1, 64 * reading + channel).Bind(2, channel).Bind(3, reading).BindReal(4, value).Run();
         }
     }
 }
