@@ -22,17 +22,25 @@ void FillCalibration(sqlite3* db) {
     }
 }
 
-ReadingOfValue::ReadingOfValue() {
-    for (int channel = 0; channel < AnalogChannels; ++channel)
-        for (int reading = 999; reading >= 0; --reading)
-            readings_[static_cast<std::size_t>(channel)][std::bit_cast<std::uint32_t>(
-                CalibratedValue(channel, reading))] = static_cast<std::int16_t>(reading);
+ReadingOfValue::ReadingOfValue() : slots_(Slots * AnalogChannels) {
+    for (int channel = 0; channel < AnalogChannels; ++channel) {
+        Slot* table = &slots_[Slots * static_cast<std::size_t>(channel)];
+        for (int reading = 0; reading < 1000; ++reading) {
+            const auto bits = std::bit_cast<std::uint32_t>(CalibratedValue(channel, reading));
+            std::size_t at = Home(bits);
+            while (table[at].Reading >= 0 && table[at].Bits != bits) at = (at + 1) % Slots;
+            if (table[at].Reading < 0) table[at] = {bits, static_cast<std::int16_t>(reading)};  // the smallest stays
+        }
+    }
 }
 
 int ReadingOfValue::Reading(int channel, float value) const {
-    const auto& map = readings_[static_cast<std::size_t>(channel)];
-    const auto found = map.find(std::bit_cast<std::uint32_t>(value));
-    return found == map.end() ? -1 : found->second;
+    const Slot* table = &slots_[Slots * static_cast<std::size_t>(channel)];
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (std::size_t at = Home(bits);; at = (at + 1) % Slots) {
+        if (table[at].Reading < 0) return -1;
+        if (table[at].Bits == bits) return table[at].Reading;
+    }
 }
 
 }  // namespace orbilog::cli::archive
