@@ -90,7 +90,7 @@ Database OpenArchive(const std::string& path) {
     Refuse(found);
     if (found == Found::Empty) Execute(raw, "PRAGMA page_size = 16384");
     UseWriteAheadLog(raw);
-    Execute(raw, "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768");
+    Execute(raw, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768");
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     if (found != Found::Current) {
