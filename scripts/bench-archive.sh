@@ -55,7 +55,6 @@ queries=(
   "one pass by path|20|SELECT count(*), sum(value) FROM samples WHERE path = '$named'"
   "channel 46 over $month|20|SELECT count(*), sum(value) FROM samples WHERE channel = 46 AND stamp >= unixepoch('$month-01') AND stamp < unixepoch('$month-01', '+1 month')"
   "channel 46, all passes, by time|300|SELECT count(*), sum(v) FROM (SELECT value AS v FROM samples WHERE channel = 46 ORDER BY stamp LIMIT -1)"
-  "every pass.raw (count)|-|SELECT count(*) FROM samples WHERE path LIKE '%/pass.raw'"
 )
 query_runs=7
 printf '\n%d passes, %d runs for the import, %d for each query; medians\n' "$count" "$runs" "$query_runs"
