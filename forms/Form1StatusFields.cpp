@@ -26,7 +26,7 @@ void Form1StatusFields::Write(FieldId field, std::string_view text) {
     }
     if (box == nullptr) return;
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    FitFontToWidth(box, shown, TextWidth(box));
+    form_.FitBoxText(box, shown);
     box->setText(shown);
     box->setCursorPosition(0);  // a long text shows its start
 }

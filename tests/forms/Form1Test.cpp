@@ -92,11 +92,11 @@ private slots:
         QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
         QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
 
-        // Fixed size without minimise or maximise button; focus in Text3(1).
+        // Sizable, down to well below its drawn size; focus in Text3(1).
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
-        QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form.maximumSize().width() > form.DefaultSize().width());
+        QVERIFY(form.minimumSize().height() < form.DefaultSize().height() / 2);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text3[1]));
     }
