@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 #include "Form2.h"
@@ -186,6 +187,13 @@ private slots:
         QCOMPARE(places(), expected);
         status.resize(900, 900);
         QCOMPARE(places(), expected);  // resizing moves no control
+        // Smaller than its page, the window scrolls to Close.
+        status.resize(706, 400);
+        auto* scroll = status.findChild<QScrollArea*>();
+        QVERIFY(scroll != nullptr);
+        scroll->ensureWidgetVisible(status.Command1);
+        const QRect close(status.Command1->mapTo(&status, QPoint()), status.Command1->size());
+        QVERIFY(status.rect().contains(close));
 
         QCOMPARE(info.Label1->geometry(), QRect(16, 24, 265, 17));
         QCOMPARE(info.Label2->geometry(), QRect(56, 48, 169, 17));
