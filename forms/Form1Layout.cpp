@@ -52,6 +52,7 @@ void Form1::BuildLayout() {
     ClientScroll = new QScrollArea(this);
     ClientScroll->setObjectName(QStringLiteral("Form1Scroll"));
     ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setFocusPolicy(Qt::NoFocus);  // the keys belong to the controls
     ClientScroll->setWidgetResizable(true);
     ClientScroll->setWidget(client_);
     ClientScroll->viewport()->setAutoFillBackground(false);
