@@ -215,7 +215,7 @@ void QtMSChart1::keyPressEvent(QKeyEvent* event) {
                 QChartView::keyPressEvent(event);
                 return;
             }
-            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint());
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
             contextMenuEvent(&request);
             break;
         }
