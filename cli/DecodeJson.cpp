@@ -56,7 +56,13 @@ void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore&
 
     json.Key("status_points");
     json.BeginArray();
-    for (int point = 0; point < StatusPointCount; ++point) json.String(StatusPointText(store, point));
+    // A point whose word never arrived is unknown: null, not off.
+    for (int point = 0; point < StatusPointCount; ++point) {
+        if (StatusPointKnown(store, point))
+            json.String(StatusPointText(store, point));
+        else
+            json.Null();
+    }
     json.EndArray();
 
     json.EndObject();

@@ -51,8 +51,9 @@ TEST(Decoder, PrintsTheWorkedRoadAsJson) {
     EXPECT_EQ(doc["values"][0][2], 0);
     EXPECT_TRUE(doc["values"][0][10].is_null());
     EXPECT_EQ(doc["digital_words"].size(), 10u);
+    // No status word arrived: every point is unknown.
     ASSERT_EQ(doc["status_points"].size(), 96u);
-    EXPECT_EQ(doc["status_points"][0], "Ch  #0 : 145 MHz Power OFF");
+    for (const Json& point : doc["status_points"]) EXPECT_TRUE(point.is_null());
     // Numbers are written exactly as the value boxes show them.
     EXPECT_NE(run.out.find("-54.64,"), std::string::npos);
     EXPECT_NE(run.out.find("\n      0,"), std::string::npos);
