@@ -213,7 +213,7 @@ private:
         sqlite3* db = db_.get();
         const int frames = store.CurrentFrame + 1;
         sqlite3_stmt* log = insertLog_.get();
-        BindText(db, log, 1, PathAsUtf8(path));
+        BindText(db, log, 1, PathText(path));
         BindText(db, log, 2, sha256);
         BindInteger(db, log, 3, frames);
         BindText(db, log, 4, outcome.Result == LoadOutcome::Kind::Truncated ? "truncated" : "complete");

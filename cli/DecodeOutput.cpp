@@ -2,7 +2,7 @@
 
 #include "CsvText.h"
 #include "JsonWriter.h"
-#include "Latin1.h"
+#include "PathText.h"
 
 namespace orbilog::cli {
 namespace {
@@ -17,31 +17,6 @@ int SlotOf(FieldId field) {
         case FieldKind::Text4: return Text1Slots + 6;
     }
     return -1;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int more;
-        std::uint32_t code;
-        if (c < 0x80) { ++i; continue; }
-        if (c >= 0xC2 && c <= 0xDF) { more = 1; code = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { more = 2; code = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { more = 3; code = c & 0x07; }
-        else return false;
-        if (i + static_cast<std::size_t>(more) >= text.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += static_cast<std::size_t>(more) + 1;
-    }
-    return true;
 }
 
 int FramesRead(const TelemetryStore& store, const LoadOutcome& outcome) {
@@ -62,17 +37,13 @@ void RecordingFields::Write(FieldId field, std::string_view text) {
     if (slot >= 0 && slot < static_cast<int>(texts_.size())) texts_[static_cast<std::size_t>(slot)] = std::string(text);
 }
 
-std::string PathAsUtf8(const std::string& path) {
-    return IsValidUtf8(path) ? path : Latin1ToUtf8(path);
-}
-
 void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore& store,
                const RecordingFields& fields, const LoadOutcome& outcome, JsonLayout layout) {
     const int frames = FramesRead(store, outcome);
     JsonWriter json(out, layout == JsonLayout::Indented ? 2 : 0);
     json.BeginObject();
     json.Key("path");
-    json.String(PathAsUtf8(path));
+    json.String(PathText(path));
     json.Key("frames");
     json.Integer(frames);
     json.Key("current_frame");
@@ -145,7 +116,7 @@ void WriteCsvHeader(OutputWriter& out, const TelemetryStore& store, bool logColu
 
 void WriteCsvFrames(OutputWriter& out, const TelemetryStore& store, const LoadOutcome& outcome,
                     const std::string* logPath) {
-    const std::string logCell = logPath ? CsvCell(PathAsUtf8(*logPath)) + "," : std::string();
+    const std::string logCell = logPath ? CsvCell(PathText(*logPath)) + "," : std::string();
     const int frames = FramesRead(store, outcome);
     for (int frame = 0; frame < frames; ++frame) {
         out.Put(logCell);

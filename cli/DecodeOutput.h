@@ -44,7 +44,4 @@ void WriteCsvFrames(OutputWriter& out, const TelemetryStore& store, const LoadOu
                     const std::string* logPath);
 std::string DecodeCsv(const TelemetryStore& store, const LoadOutcome& outcome);
 
-// A path as UTF-8: kept when it is valid UTF-8, else read as ISO 8859-1.
-std::string PathAsUtf8(const std::string& path);
-
 }  // namespace orbilog::cli
