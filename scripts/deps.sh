@@ -14,19 +14,21 @@ set -euo pipefail
 # SVG with Qt SVG; besides, Qt Gui's CMake package reads the plugin files
 # present beside it, so naming it makes every machine configure alike.
 
-# Building and running: the desktop program, orbilog-decode and its archive.
+# Building and running: the desktop program, orbilog-decode and its archive
+# (SQLite, and libgcrypt for the logs' SHA-256).
 run_packages=(
   g++ cmake make pkg-config
-  nlohmann-json3-dev libsqlite3-dev
+  libsqlite3-dev libgcrypt20-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
 )
 
-# What testing adds: GoogleTest; clang and its sanitizer runtime for the fuzz
-# targets; Google Benchmark and GNU time for the benchmarks; strace, the
-# sqlite3 shell and the locales the tests run under; dpkg-dev, file,
-# desktop-file-utils and appstream for the package checks.
+# What testing adds: GoogleTest and the JSON library the tests read the
+# output with; clang and its sanitizer runtime for the fuzz targets; Google
+# Benchmark and GNU time for the benchmarks; strace, the sqlite3 shell and
+# the locales the tests run under; dpkg-dev, file, desktop-file-utils and
+# appstream for the package checks.
 test_packages=(
-  libgtest-dev
+  libgtest-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   libbenchmark-dev time
   strace sqlite3 locales

@@ -21,12 +21,7 @@ scripts/deps.sh --test
 if [ ! -f build/CMakeCache.txt ]; then cmake --preset default; fi
 cmake --build --preset default -j"$(nproc)" --target orbilog-decode orbilog-genlog
 
-# The Windows side. The JSON library is header-only: its headers are copied
-# into a folder of their own, so that the cross compiler never searches the
-# build machine's /usr/include.
-mkdir -p build-windows/json
-rm -rf build-windows/json/nlohmann
-cp -r /usr/include/nlohmann build-windows/json/
+# The Windows side.
 if [ ! -f build-windows/CMakeCache.txt ]; then cmake --preset windows; fi
 cmake --build --preset windows -j"$(nproc)" --target telemetry orbilog-decode telemetry_tests
 built=$SECONDS

@@ -73,8 +73,6 @@ TelemetryStore::TelemetryStore() {
     for (FrameRecord& frame : FrameRecords) frame.fill(NoValue);
 }
 
-const ChannelInfo& AnalogChannelInfo(int channel) { return kAnalogChannels.at(static_cast<std::size_t>(channel)); }
-
 void ResetTelemetry(TelemetryStore& store) {
     for (std::size_t ch = 0; ch < kAnalogChannels.size(); ++ch) store.ChannelTable[ch] = kAnalogChannels[ch];
     store.GoodValueCount = 0;
