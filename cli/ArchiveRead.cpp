@@ -1,0 +1,232 @@
+#include "ArchiveRead.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <utility>
+
+namespace orbilog::cli::archive {
+namespace {
+
+constexpr int ReadLayout = 2;
+constexpr int Channels = 60;
+constexpr int Readings = 1000;
+
+// The file as an SQLite URI, so that options can follow it.
+std::string Uri(const std::string& path, const char* options) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + '?' + options;
+}
+
+Database OpenUri(const std::string& uri, int flags) {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(uri.c_str(), &raw, flags | SQLITE_OPEN_URI, nullptr);
+    Database db(raw);
+    if (code != SQLITE_OK) throw ArchiveError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
+    sqlite3_busy_timeout(raw, 10000);
+    return db;
+}
+
+// The reading a frame's two bytes hold (the UTF-8 form of 128 + reading).
+int ReadingAt(const unsigned char* bytes) { return (((bytes[0] & 0x1F) << 6) | (bytes[1] & 0x3F)) - 128; }
+
+std::string_view Blob(sqlite3_stmt* statement, int column) {
+    const void* data = sqlite3_column_blob(statement, column);
+    return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+}  // namespace
+
+bool HasSqliteHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[16] = {};
+    return in.read(magic, sizeof magic) && std::memcmp(magic, "SQLite format 3", 16) == 0;
+}
+
+Recognition RecogniseArchive(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {ArchiveKind::Unreadable, "it cannot be opened for reading"};
+    std::array<unsigned char, 100> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size()) ||
+        std::memcmp(header.data(), "SQLite format 3", 16) != 0)
+        return {ArchiveKind::NotSqlite, "it is no SQLite database"};
+    const std::uint32_t version = (std::uint32_t{header[60]} << 24) | (std::uint32_t{header[61]} << 16) |
+                                  (std::uint32_t{header[62]} << 8) | std::uint32_t{header[63]};
+    if (version > ReadLayout && version < 0x80000000u)
+        return {ArchiveKind::Newer, "it was made by a newer Orbilog, whose layout is unknown here"};
+
+    std::set<std::pair<std::string, std::string>> objects;
+    try {
+        // Immutable: no lock, no journal, nothing written beside the file.
+        const Database db = OpenUri(Uri(path, "mode=ro&immutable=1"), SQLITE_OPEN_READONLY);
+        Statement query(db.get(), "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        while (query.Step()) objects.emplace(query.Text(0), query.Text(1));
+    } catch (const ArchiveError& error) {
+        return {ArchiveKind::Unreadable, error.what()};
+    }
+    const auto has = [&objects](const char* type, const char* name) { return objects.contains({type, name}); };
+    if (version == ReadLayout && has("table", "logs") && has("table", "frames") && has("table", "readings") &&
+        has("table", "calibration") && has("view", "samples"))
+        return {ArchiveKind::Archive, {}};
+    if (version == 0 && has("table", "logs") && has("table", "frames") && has("table", "channel_values"))
+        return {ArchiveKind::Older,
+                "it is an archive of the older layout; adding a log to it (File, Add Logs to Archive…, or "
+                "orbilog-decode --sqlite) brings it up to date"};
+    return {ArchiveKind::Foreign, "it is an SQLite database, but no Orbilog archive"};
+}
+
+ArchiveReader::ArchiveReader(const std::string& path) : path_(path) {
+    const Recognition found = RecogniseArchive(path);
+    if (found.Kind != ArchiveKind::Archive) throw ArchiveError(found.Reason);
+    // Read-write, so that the last one to close it cleans up after WAL, but
+    // queries only; a file that may not be written is read as it is.
+    try {
+        db_ = OpenUri(Uri(path, "mode=rw"), SQLITE_OPEN_READWRITE);
+    } catch (const ArchiveError&) {
+        db_ = OpenUri(Uri(path, "mode=ro"), SQLITE_OPEN_READONLY);
+    }
+    Execute(db_.get(), "PRAGMA query_only = 1");
+}
+
+std::vector<PassInfo> ArchiveReader::Passes() {
+    Statement query(db_.get(),
+                    "SELECT id, path, frames, good_values, bad_values, first_stamp, last_stamp FROM logs "
+                    "ORDER BY first_stamp IS NULL, first_stamp, id");
+    std::vector<PassInfo> passes;
+    while (query.Step()) {
+        PassInfo pass;
+        pass.Id = query.Integer(0);
+        pass.Path = query.Text(1);
+        pass.Frames = query.Integer(2);
+        pass.GoodValues = query.Integer(3);
+        pass.BadValues = query.Integer(4);
+        if (!query.IsNull(5)) pass.FirstStamp = query.Integer(5);
+        if (!query.IsNull(6)) pass.LastStamp = query.Integer(6);
+        passes.push_back(std::move(pass));
+    }
+    return passes;
+}
+
+void ArchiveReader::LoadStamps() {
+    stamps_.clear();
+    Statement query(db_.get(), "SELECT log_id, frame, stamp FROM frames ORDER BY log_id, frame");
+    while (query.Step()) {
+        const std::int64_t log = query.Integer(0);
+        if (stamps_.empty() || stamps_.back().first != log) stamps_.emplace_back(log, std::vector<std::optional<std::int64_t>>{});
+        auto& frames = stamps_.back().second;
+        const auto frame = static_cast<std::size_t>(query.Integer(1));
+        if (frames.size() <= frame) frames.resize(frame + 1);
+        if (!query.IsNull(2)) frames[frame] = query.Integer(2);
+    }
+    stampsLoaded_ = true;
+}
+
+std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
+    // Logs are only ever added, so stamps read earlier stay right for their
+    // logs; a log added since is read with all the others.
+    Transaction read(db_.get(), "BEGIN");
+    if (!stampsLoaded_ || QueryInteger(db_.get(), "SELECT count(*) FROM logs") != static_cast<std::int64_t>(stamps_.size()))
+        LoadStamps();
+
+    std::array<double, Readings> value{};
+    std::array<bool, Readings> known{};
+    Statement calibration(db_.get(), "SELECT reading, value FROM calibration WHERE channel = ?1");
+    calibration.Bind(1, std::int64_t{channel});
+    while (calibration.Step()) {
+        const std::int64_t reading = calibration.Integer(0);
+        if (reading < 0 || reading >= Readings) continue;
+        value[static_cast<std::size_t>(reading)] = calibration.Real(1);
+        known[static_cast<std::size_t>(reading)] = true;
+    }
+
+    std::vector<TrendPoint> points;
+    sqlite3_stmt* raw = nullptr;
+    Check(db_.get(), sqlite3_prepare_v2(db_.get(), "SELECT log_id, readings FROM readings WHERE channel = ?1 ORDER BY log_id",
+                                        -1, &raw, nullptr));
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> readings(raw);
+    sqlite3_bind_int(raw, 1, channel);
+    auto log = stamps_.begin();
+    int code;
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        const std::int64_t logId = sqlite3_column_int64(raw, 0);
+        const std::string_view bytes = Blob(raw, 1);
+        while (log != stamps_.end() && log->first < logId) ++log;
+        if (log == stamps_.end() || log->first != logId) continue;
+        const auto& frameStamps = log->second;
+        const std::size_t frames = std::min(bytes.size() / 2, frameStamps.size());
+        for (std::size_t f = 0; f < frames; ++f) {
+            const int reading = ReadingAt(reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * f);
+            if (reading < 0 || reading >= Readings || !known[static_cast<std::size_t>(reading)] || !frameStamps[f])
+                continue;
+            points.push_back({*frameStamps[f], logId, static_cast<int>(f), value[static_cast<std::size_t>(reading)]});
+        }
+    }
+    Check(db_.get(), code);
+    const auto before = [](const TrendPoint& a, const TrendPoint& b) {
+        return std::tie(a.Stamp, a.LogId, a.Frame) < std::tie(b.Stamp, b.LogId, b.Frame);
+    };
+    if (!std::is_sorted(points.begin(), points.end(), before)) std::sort(points.begin(), points.end(), before);
+    return points;
+}
+
+std::vector<PassFrame> ArchiveReader::PassFrames(std::int64_t logId) {
+    Transaction read(db_.get(), "BEGIN");
+    std::vector<PassFrame> frames;
+    Statement frameRows(db_.get(),
+                        "SELECT frame, coalesce(date, strftime('%d.%m.%Y', stamp, 'unixepoch')), "
+                        "coalesce(time, strftime('%H:%M:%S', stamp, 'unixepoch')) FROM frames WHERE log_id = ?1 "
+                        "ORDER BY frame");
+    frameRows.Bind(1, logId);
+    while (frameRows.Step()) {
+        PassFrame frame;
+        frame.Frame = static_cast<int>(frameRows.Integer(0));
+        frame.Date = frameRows.Text(1);
+        frame.Time = frameRows.Text(2);
+        frame.Values.resize(Channels);
+        frames.push_back(std::move(frame));
+    }
+
+    Statement values(db_.get(),
+                     "SELECT r.channel, r.readings, c.reading, c.value FROM readings AS r "
+                     "JOIN calibration AS c ON c.channel = r.channel WHERE r.log_id = ?1 ORDER BY r.channel, c.reading");
+    values.Bind(1, logId);
+    // Gathered per channel: the readings blob and the channel's values.
+    std::int64_t channel = -1;
+    std::string bytes;
+    std::array<std::optional<double>, Readings> value{};
+    const auto spread = [&] {
+        if (channel < 0 || channel >= Channels) return;
+        for (PassFrame& frame : frames) {
+            const auto at = 2 * static_cast<std::size_t>(frame.Frame);
+            if (at + 1 >= bytes.size()) continue;
+            const int reading = ReadingAt(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+            if (reading >= 0 && reading < Readings) frame.Values[static_cast<std::size_t>(channel)] = value[static_cast<std::size_t>(reading)];
+        }
+    };
+    while (values.Step()) {
+        if (values.Integer(0) != channel) {
+            spread();
+            channel = values.Integer(0);
+            bytes = values.Text(1);
+            value.fill(std::nullopt);
+        }
+        const std::int64_t reading = values.Integer(2);
+        if (reading >= 0 && reading < Readings) value[static_cast<std::size_t>(reading)] = values.Real(3);
+    }
+    spread();
+    return frames;
+}
+
+}  // namespace orbilog::cli::archive
