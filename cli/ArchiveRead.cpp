@@ -87,6 +87,12 @@ Recognition RecogniseArchive(const std::string& path) {
     return {ArchiveKind::Foreign, "it is an SQLite database, but no Orbilog archive"};
 }
 
+std::int64_t NewestLogId(const std::string& path) {
+    if (RecogniseArchive(path).Kind != ArchiveKind::Archive) return 0;
+    const Database db = OpenUri(Uri(path, "mode=rw"), SQLITE_OPEN_READWRITE);
+    return QueryInteger(db.get(), "SELECT coalesce(max(id), 0) FROM logs");
+}
+
 ArchiveReader::ArchiveReader(const std::string& path) : path_(path) {
     const Recognition found = RecogniseArchive(path);
     if (found.Kind != ArchiveKind::Archive) throw ArchiveError(found.Reason);

@@ -10,14 +10,14 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "MSChart1.h"
+#include <QChartView>
 
 namespace orbilog {
 
 namespace {
 
 // Draws the chart into a painter whose device is size × scale pixels.
-void Draw(QtMSChart1& chart, QPainter& painter, const QSize& size) {
+void Draw(QChartView& chart, QPainter& painter, const QSize& size) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(QPoint(), size), chart.palette().color(QPalette::Window));
     chart.render(&painter, QRectF(QPointF(), size), chart.viewport()->rect());
@@ -25,7 +25,7 @@ void Draw(QtMSChart1& chart, QPainter& painter, const QSize& size) {
 
 }  // namespace
 
-QImage ChartImage(QtMSChart1& chart, int scale) {
+QImage ChartImage(QChartView& chart, int scale) {
     scale = std::max(scale, 1);
     const QSize size = chart.viewport()->size();
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
@@ -37,7 +37,7 @@ QImage ChartImage(QtMSChart1& chart, int scale) {
     return image;
 }
 
-QString SaveChartImage(QtMSChart1& chart, const QString& path, int scale) {
+QString SaveChartImage(QChartView& chart, const QString& path, int scale) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
@@ -73,6 +73,6 @@ QString SaveChartImage(QtMSChart1& chart, const QString& path, int scale) {
     return {};
 }
 
-void CopyChartImage(QtMSChart1& chart) { QGuiApplication::clipboard()->setImage(ChartImage(chart)); }
+void CopyChartImage(QChartView& chart) { QGuiApplication::clipboard()->setImage(ChartImage(chart)); }
 
 }  // namespace orbilog
