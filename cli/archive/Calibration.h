@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "Module1.h"
 #include "Sqlite.h"
@@ -21,7 +21,14 @@ public:
     int Reading(int channel, float value) const;
 
 private:
-    std::array<std::unordered_map<std::uint32_t, std::int16_t>, AnalogChannels> readings_;
+    // Per channel an open-addressed table of 2048 slots: a value's bits, and its reading.
+    static constexpr std::size_t Slots = 2048;
+    struct Slot {
+        std::uint32_t Bits = 0;
+        std::int16_t Reading = -1;
+    };
+    static std::size_t Home(std::uint32_t bits) { return (bits * 2654435761u) >> 21; }
+    std::vector<Slot> slots_;
 };
 
 }  // namespace orbilog::cli::archive

@@ -46,13 +46,14 @@ CREATE TABLE readings (
 );
 CREATE INDEX readings_by_channel ON readings (channel, log_id);
 
--- The value of every channel and reading, as orbilog-decode writes it.
+-- The value of every channel and reading, as orbilog-decode writes it;
+-- code = 64 * reading + channel, the key the samples view looks it up by.
 CREATE TABLE calibration (
+  code INTEGER PRIMARY KEY,
   channel INTEGER NOT NULL,
   reading INTEGER NOT NULL,
-  value REAL NOT NULL,
-  PRIMARY KEY (channel, reading)
-) WITHOUT ROWID;
+  value REAL NOT NULL
+);
 
 -- One row per value; a missing value has no calibration row.
 CREATE VIEW samples AS
@@ -63,8 +64,7 @@ SELECT r.log_id AS log_id, l.path AS path, f.frame AS frame,
 FROM readings AS r
 JOIN logs AS l ON l.id = r.log_id
 JOIN frames AS f ON f.log_id = r.log_id
-JOIN calibration AS c ON c.channel = r.channel
-                     AND c.reading = unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128;
+JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + r.channel;
 
 -- The planner's picture of a grown archive (1,000 passes), so that a time
 -- range goes through frames_by_stamp from the first log on.
@@ -78,4 +78,4 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
   ('frames', 'frames_by_stamp', '501000 2'),
   ('readings', 'sqlite_autoindex_readings_1', '60000 60 1'),
   ('readings', 'readings_by_channel', '60000 1000 1'),
-  ('calibration', 'calibration', '60000 1000 1');
+  ('calibration', NULL, '60000');

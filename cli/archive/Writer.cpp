@@ -93,11 +93,17 @@ void Writer::Insert(const DecodedLog& log) {
     for (int channel = 0; channel < AnalogChannels; ++channel) {
         readings = MissingReadings(frames);
         bool any = false;
+        float lastValue = NoValue;  // a sensor's value often stays from frame to frame
+        int reading = -1;
         for (int f = 0; f < frames; ++f) {
             const float value = store.FrameRecords[static_cast<std::size_t>(f)][static_cast<std::size_t>(channel)];
             if (value == NoValue) continue;
-            const int reading = readingOf_.Reading(channel, value);
-            if (reading < 0) throw ArchiveError("a value of channel " + std::to_string(channel) + " that no reading gives");
+            if (value != lastValue) {
+                reading = readingOf_.Reading(channel, value);
+                if (reading < 0)
+                    throw ArchiveError("a value of channel " + std::to_string(channel) + " that no reading gives");
+                lastValue = value;
+            }
             PutReading(readings, f, reading);
             any = true;
         }
