@@ -139,6 +139,23 @@ void ArchiveReader::LoadStamps() {
     stampsLoaded_ = true;
 }
 
+void ArchiveReader::LoadCalibration() {
+    if (!calibration_.empty()) return;
+    calibration_.assign(static_cast<std::size_t>(Channels) * Readings, std::nullopt);
+    Statement query(db_.get(), "SELECT channel, reading, value FROM calibration");
+    while (query.Step()) {
+        const std::int64_t channel = query.Integer(0), reading = query.Integer(1);
+        if (channel >= 0 && channel < Channels && reading >= 0 && reading < Readings)
+            calibration_[static_cast<std::size_t>(channel * Readings + reading)] = query.Real(2);
+    }
+}
+
+const std::optional<double>& ArchiveReader::ValueOf(int channel, int reading) const {
+    static const std::optional<double> none;
+    if (channel < 0 || channel >= Channels || reading < 0 || reading >= Readings) return none;
+    return calibration_[static_cast<std::size_t>(channel * Readings + reading)];
+}
+
 std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
     // Logs are only ever added, so stamps read earlier stay right for their
     // logs; a log added since is read with all the others.
@@ -146,16 +163,7 @@ std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
     if (!stampsLoaded_ || QueryInteger(db_.get(), "SELECT count(*) FROM logs") != static_cast<std::int64_t>(stamps_.size()))
         LoadStamps();
 
-    std::array<double, Readings> value{};
-    std::array<bool, Readings> known{};
-    Statement calibration(db_.get(), "SELECT reading, value FROM calibration WHERE channel = ?1");
-    calibration.Bind(1, std::int64_t{channel});
-    while (calibration.Step()) {
-        const std::int64_t reading = calibration.Integer(0);
-        if (reading < 0 || reading >= Readings) continue;
-        value[static_cast<std::size_t>(reading)] = calibration.Real(1);
-        known[static_cast<std::size_t>(reading)] = true;
-    }
+    LoadCalibration();
 
     std::vector<TrendPoint> points;
     sqlite3_stmt* raw = nullptr;
@@ -174,9 +182,9 @@ std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
         const std::size_t frames = std::min(bytes.size() / 2, frameStamps.size());
         for (std::size_t f = 0; f < frames; ++f) {
             const int reading = ReadingAt(reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * f);
-            if (reading < 0 || reading >= Readings || !known[static_cast<std::size_t>(reading)] || !frameStamps[f])
-                continue;
-            points.push_back({*frameStamps[f], logId, static_cast<int>(f), value[static_cast<std::size_t>(reading)]});
+            if (!frameStamps[f]) continue;
+            const std::optional<double>& value = ValueOf(channel, reading);
+            if (value) points.push_back({*frameStamps[f], logId, static_cast<int>(f), *value});
         }
     }
     Check(db_.get(), code);
@@ -204,34 +212,20 @@ std::vector<PassFrame> ArchiveReader::PassFrames(std::int64_t logId) {
         frames.push_back(std::move(frame));
     }
 
-    Statement values(db_.get(),
-                     "SELECT r.channel, r.readings, c.reading, c.value FROM readings AS r "
-                     "JOIN calibration AS c ON c.channel = r.channel WHERE r.log_id = ?1 ORDER BY r.channel, c.reading");
-    values.Bind(1, logId);
-    // Gathered per channel: the readings blob and the channel's values.
-    std::int64_t channel = -1;
-    std::string bytes;
-    std::array<std::optional<double>, Readings> value{};
-    const auto spread = [&] {
-        if (channel < 0 || channel >= Channels) return;
+    LoadCalibration();
+    Statement readings(db_.get(), "SELECT channel, readings FROM readings WHERE log_id = ?1");
+    readings.Bind(1, logId);
+    while (readings.Step()) {
+        const std::int64_t channel = readings.Integer(0);
+        if (channel < 0 || channel >= Channels) continue;
+        const std::string bytes = readings.Text(1);
         for (PassFrame& frame : frames) {
             const auto at = 2 * static_cast<std::size_t>(frame.Frame);
             if (at + 1 >= bytes.size()) continue;
             const int reading = ReadingAt(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
-            if (reading >= 0 && reading < Readings) frame.Values[static_cast<std::size_t>(channel)] = value[static_cast<std::size_t>(reading)];
+            frame.Values[static_cast<std::size_t>(channel)] = ValueOf(static_cast<int>(channel), reading);
         }
-    };
-    while (values.Step()) {
-        if (values.Integer(0) != channel) {
-            spread();
-            channel = values.Integer(0);
-            bytes = values.Text(1);
-            value.fill(std::nullopt);
-        }
-        const std::int64_t reading = values.Integer(2);
-        if (reading >= 0 && reading < Readings) value[static_cast<std::size_t>(reading)] = values.Real(3);
     }
-    spread();
     return frames;
 }
 

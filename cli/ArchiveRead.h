@@ -86,12 +86,16 @@ public:
 private:
     // The stamp of every frame of every log, by log id and frame; read once.
     void LoadStamps();
+    // The value of every channel and reading; read once.
+    void LoadCalibration();
+    const std::optional<double>& ValueOf(int channel, int reading) const;
 
     std::string path_;
     Database db_;
     bool stampsLoaded_ = false;
     // Per log id: the frame stamps (nullopt for a frame without one).
     std::vector<std::pair<std::int64_t, std::vector<std::optional<std::int64_t>>>> stamps_;
+    std::vector<std::optional<double>> calibration_;  // channel * 1000 + reading
 };
 
 }  // namespace orbilog::cli::archive
