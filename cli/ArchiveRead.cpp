@@ -42,11 +42,6 @@ Database OpenUri(const std::string& uri, int flags) {
 // The reading a frame's two bytes hold (the UTF-8 form of 128 + reading).
 int ReadingAt(const unsigned char* bytes) { return (((bytes[0] & 0x1F) << 6) | (bytes[1] & 0x3F)) - 128; }
 
-std::string_view Blob(sqlite3_stmt* statement, int column) {
-    const void* data = sqlite3_column_blob(statement, column);
-    return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
-
 }  // namespace
 
 bool HasSqliteHeader(const std::string& path) {
@@ -126,16 +121,20 @@ std::vector<PassInfo> ArchiveReader::Passes() {
 }
 
 void ArchiveReader::LoadStamps() {
+    // Through the stamp index, which holds log id and frame too: in trend
+    // order, without touching the frames' rows.
     stamps_.clear();
-    Statement query(db_.get(), "SELECT log_id, frame, stamp FROM frames ORDER BY log_id, frame");
-    while (query.Step()) {
-        const std::int64_t log = query.Integer(0);
-        if (stamps_.empty() || stamps_.back().first != log) stamps_.emplace_back(log, std::vector<std::optional<std::int64_t>>{});
-        auto& frames = stamps_.back().second;
-        const auto frame = static_cast<std::size_t>(query.Integer(1));
-        if (frames.size() <= frame) frames.resize(frame + 1);
-        if (!query.IsNull(2)) frames[frame] = query.Integer(2);
-    }
+    logCount_ = QueryInteger(db_.get(), "SELECT count(*) FROM logs");
+    sqlite3_stmt* raw = nullptr;
+    Check(db_.get(), sqlite3_prepare_v2(db_.get(),
+                                        "SELECT stamp, log_id, frame FROM frames WHERE stamp IS NOT NULL "
+                                        "ORDER BY stamp, log_id, frame",
+                                        -1, &raw, nullptr));
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> query(raw);
+    int code;
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW)
+        stamps_.push_back({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1), sqlite3_column_int(raw, 2)});
+    Check(db_.get(), code);
     stampsLoaded_ = true;
 }
 
@@ -157,41 +156,34 @@ const std::optional<double>& ArchiveReader::ValueOf(int channel, int reading) co
 }
 
 std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
-    // Logs are only ever added, so stamps read earlier stay right for their
-    // logs; a log added since is read with all the others.
+    // Logs are only ever added: the frames read before stand while the
+    // count of logs does.
     Transaction read(db_.get(), "BEGIN");
-    if (!stampsLoaded_ || QueryInteger(db_.get(), "SELECT count(*) FROM logs") != static_cast<std::int64_t>(stamps_.size()))
-        LoadStamps();
-
+    if (!stampsLoaded_ || QueryInteger(db_.get(), "SELECT count(*) FROM logs") != logCount_) LoadStamps();
     LoadCalibration();
 
+    // The channel's readings of every log, by log id.
+    std::vector<std::pair<std::int64_t, std::string>> readings;
+    Statement query(db_.get(), "SELECT log_id, readings FROM readings WHERE channel = ?1 ORDER BY log_id");
+    query.Bind(1, std::int64_t{channel});
+    while (query.Step()) readings.emplace_back(query.Integer(0), query.Text(1));
+    if (readings.empty()) return {};
+    const std::int64_t lowest = readings.front().first;
+    const std::int64_t highest = readings.back().first;
+    std::vector<const std::string*> byLog(static_cast<std::size_t>(highest - lowest + 1), nullptr);
+    for (const auto& [log, bytes] : readings) byLog[static_cast<std::size_t>(log - lowest)] = &bytes;
+
     std::vector<TrendPoint> points;
-    sqlite3_stmt* raw = nullptr;
-    Check(db_.get(), sqlite3_prepare_v2(db_.get(), "SELECT log_id, readings FROM readings WHERE channel = ?1 ORDER BY log_id",
-                                        -1, &raw, nullptr));
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> readings(raw);
-    sqlite3_bind_int(raw, 1, channel);
-    auto log = stamps_.begin();
-    int code;
-    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
-        const std::int64_t logId = sqlite3_column_int64(raw, 0);
-        const std::string_view bytes = Blob(raw, 1);
-        while (log != stamps_.end() && log->first < logId) ++log;
-        if (log == stamps_.end() || log->first != logId) continue;
-        const auto& frameStamps = log->second;
-        const std::size_t frames = std::min(bytes.size() / 2, frameStamps.size());
-        for (std::size_t f = 0; f < frames; ++f) {
-            const int reading = ReadingAt(reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * f);
-            if (!frameStamps[f]) continue;
-            const std::optional<double>& value = ValueOf(channel, reading);
-            if (value) points.push_back({*frameStamps[f], logId, static_cast<int>(f), *value});
-        }
+    points.reserve(stamps_.size());
+    for (const StampedFrame& frame : stamps_) {
+        if (frame.LogId < lowest || frame.LogId > highest) continue;
+        const std::string* bytes = byLog[static_cast<std::size_t>(frame.LogId - lowest)];
+        const auto at = 2 * static_cast<std::size_t>(frame.Frame);
+        if (bytes == nullptr || at + 1 >= bytes->size()) continue;
+        const std::optional<double>& value =
+            ValueOf(channel, ReadingAt(reinterpret_cast<const unsigned char*>(bytes->data()) + at));
+        if (value) points.push_back({frame.Stamp, frame.LogId, frame.Frame, *value});
     }
-    Check(db_.get(), code);
-    const auto before = [](const TrendPoint& a, const TrendPoint& b) {
-        return std::tie(a.Stamp, a.LogId, a.Frame) < std::tie(b.Stamp, b.LogId, b.Frame);
-    };
-    if (!std::is_sorted(points.begin(), points.end(), before)) std::sort(points.begin(), points.end(), before);
     return points;
 }
 

@@ -84,7 +84,7 @@ public:
     std::vector<PassFrame> PassFrames(std::int64_t logId);
 
 private:
-    // The stamp of every frame of every log, by log id and frame; read once.
+    // Every frame that has a stamp, in trend order; read once.
     void LoadStamps();
     // The value of every channel and reading; read once.
     void LoadCalibration();
@@ -94,7 +94,13 @@ private:
     Database db_;
     bool stampsLoaded_ = false;
     // Per log id: the frame stamps (nullopt for a frame without one).
-    std::vector<std::pair<std::int64_t, std::vector<std::optional<std::int64_t>>>> stamps_;
+    struct StampedFrame {
+        std::int64_t Stamp;
+        std::int64_t LogId;
+        int Frame;
+    };
+    std::vector<StampedFrame> stamps_;  // every frame with a stamp, by stamp, log id, frame
+    std::int64_t logCount_ = 0;         // the logs when stamps_ was read
     std::vector<std::optional<double>> calibration_;  // channel * 1000 + reading
 };
 
