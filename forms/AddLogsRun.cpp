@@ -48,8 +48,9 @@ void AddLogsRun::Start() {
             [this](std::size_t done, std::size_t total) {
                 QMetaObject::invokeMethod(this, [this, done, total] {
                     if (!progress_) return;
-                    progress_->setValue(static_cast<int>(done));
+                    // Last: a modal dialog's setValue runs the event loop, where the run may end.
                     progress_->setLabelText(QStringLiteral("%1 of %2 logs done").arg(done).arg(total));
+                    progress_->setValue(static_cast<int>(done));
                 }, Qt::QueuedConnection);
             },
             [this] { return cancelled_.load(); });
