@@ -13,6 +13,9 @@ namespace {
 
 enum class Found { Empty, Previous, Current, Newer, Foreign };
 
+// How long a process waits for another that writes to the archive.
+constexpr int BusyTimeoutMs = 60000;
+
 std::vector<std::string> Columns(sqlite3* db, const char* table) {
     Statement query(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
     query.Bind(1, std::string_view(table));
@@ -57,6 +60,16 @@ void Refuse(Found found) {
     if (found == Found::Foreign) throw ArchiveError("not an Orbilog archive");
 }
 
+// Switching to WAL takes the database for itself a moment, and SQLite does
+// not wait for that through the busy timeout: wait here, as long.
+void UseWriteAheadLog(sqlite3* db) {
+    for (int waited = 0;; waited += 50) {
+        const int code = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (code != SQLITE_BUSY || waited >= BusyTimeoutMs) return Check(db, code);
+        sqlite3_sleep(50);
+    }
+}
+
 }  // namespace
 
 Database OpenArchive(const std::string& path) {
@@ -64,7 +77,7 @@ Database OpenArchive(const std::string& path) {
     const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
     if (code != SQLITE_OK) throw ArchiveError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
-    sqlite3_busy_timeout(raw, 60000);
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     // A refused database in WAL mode is not even checkpointed on close.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -76,9 +89,8 @@ Database OpenArchive(const std::string& path) {
     }
     Refuse(found);
     if (found == Found::Empty) Execute(raw, "PRAGMA page_size = 16384");
-    Execute(raw,
-            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
-            "PRAGMA cache_size = -32768");
+    UseWriteAheadLog(raw);
+    Execute(raw, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768");
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     if (found != Found::Current) {

@@ -44,7 +44,9 @@ CREATE TABLE readings (
   readings BLOB NOT NULL,
   UNIQUE (log_id, channel)
 );
-CREATE INDEX readings_by_channel ON readings (channel, log_id);
+-- No index leads with the channel: it would take a leaf page at each of the
+-- 60 channels into every log's transaction (most of what a log writes). A
+-- channel over many logs goes through each log's (log_id, channel) key.
 
 -- The value of every channel and reading, as orbilog-decode writes it;
 -- code = 64 * reading + channel, the key the samples view looks it up by.
@@ -77,5 +79,4 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
   ('frames', 'frames', '501000 501 1'),
   ('frames', 'frames_by_stamp', '501000 2'),
   ('readings', 'sqlite_autoindex_readings_1', '60000 60 1'),
-  ('readings', 'readings_by_channel', '60000 1000 1'),
   ('calibration', NULL, '60000');

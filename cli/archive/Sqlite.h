@@ -32,6 +32,7 @@ void Check(sqlite3* db, int code);
 void Execute(sqlite3* db, const char* sql);
 
 // One prepared statement; parameters are bound, never pasted into the text.
+// Bound text and bytes are not copied: they must stay until the statement has run.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql);

@@ -13,7 +13,11 @@ Writer::Writer(sqlite3* db)
       findSha_(db, "SELECT 1 FROM logs WHERE sha256 = ?1"),
       findEarlier_(db, "SELECT id, bytes, sha256 FROM logs WHERE path = ?1 AND bytes IS NOT NULL"),
       stillThere_(db, "SELECT 1 FROM logs WHERE id = ?1 AND sha256 = ?2"),
-      remove_(db, "DELETE FROM logs WHERE id = ?1"),
+      // Foreign keys stay off (checking them costs a search per row): a log
+      // is taken out with its rows by hand.
+      removeFrames_(db, "DELETE FROM frames WHERE log_id = ?1"),
+      removeReadings_(db, "DELETE FROM readings WHERE log_id = ?1"),
+      removeLog_(db, "DELETE FROM logs WHERE id = ?1"),
       insertLog_(db,
                  "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, "
                  "bytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
@@ -45,7 +49,9 @@ Writer::Result Writer::Add(const DecodedLog& log, const std::vector<EarlierLog>&
         const bool still = stillThere_.Step();
         stillThere_.Reset();
         if (!still) continue;
-        remove_.Bind(1, earlier.Id).Run();
+        removeFrames_.Bind(1, earlier.Id).Run();
+        removeReadings_.Bind(1, earlier.Id).Run();
+        removeLog_.Bind(1, earlier.Id).Run();
         replaced = true;
     }
     Insert(log);

@@ -51,7 +51,9 @@ private:
     Statement findSha_;
     Statement findEarlier_;
     Statement stillThere_;
-    Statement remove_;
+    Statement removeFrames_;
+    Statement removeReadings_;
+    Statement removeLog_;
     Statement insertLog_;
     Statement insertFrame_;
     Statement insertReadings_;
