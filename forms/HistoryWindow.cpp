@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <limits>
 #include <map>
 
 #include "ArchivedPassView.h"
@@ -98,6 +99,13 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* 
 
     connect(chart_, &TrendChart::PassChosen, this, [this](qint64 logId, int) { OpenPass(logId); });
     connect(list_, &PassList::PassChosen, this, &HistoryWindow::OpenPass);
+    // A row chosen in the list shows its pass in the trend, with a margin of
+    // a tenth of its length each side.
+    connect(list_, &PassList::PassSelected, this, [this](qint64, qint64 first, qint64 last) {
+        if (first <= 0 || last < first || last == std::numeric_limits<qint64>::max()) return;
+        const double margin = std::max(60.0, (last - first) / 10.0);
+        chart_->ShowSpan(static_cast<double>(first) - margin, static_cast<double>(last) + margin);
+    });
 }
 
 HistoryWindow::~HistoryWindow() = default;

@@ -101,6 +101,13 @@ PassList::PassList(QWidget* parent)
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
         emit PassChosen(LogIdAt(index.row()));
     });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid()) return;
+                const int row = current.row();
+                emit PassSelected(LogIdAt(row), filter_->index(row, FirstFrame).data(SortRole).toLongLong(),
+                                  filter_->index(row, LastFrame).data(SortRole).toLongLong());
+            });
 }
 
 void PassList::SetPasses(const std::vector<cli::archive::PassInfo>& passes) {
@@ -112,24 +119,24 @@ void PassList::SetPasses(const std::vector<cli::archive::PassInfo>& passes) {
         const QVariant none;
         if (pass.FirstStamp) {
             const QDateTime start = Utc(*pass.FirstStamp);
-            row << Cell(start.toString(QStringLiteral("dd.MM.yyyy")), QVariant::fromValue(*pass.FirstStamp))
-                << Cell(start.toString(QStringLiteral("HH:mm:ss")), QVariant::fromValue(*pass.FirstStamp));
-            row.front()->setData(QVariant::fromValue(*pass.FirstStamp), StampRole);
+            row << Cell(start.toString(QStringLiteral("dd.MM.yyyy")), QVariant(qlonglong{*pass.FirstStamp}))
+                << Cell(start.toString(QStringLiteral("HH:mm:ss")), QVariant(qlonglong{*pass.FirstStamp}));
+            row.front()->setData(QVariant(qlonglong{*pass.FirstStamp}), StampRole);
             first = first ? std::min(*first, *pass.FirstStamp) : *pass.FirstStamp;
             last = last ? std::max(*last, *pass.FirstStamp) : *pass.FirstStamp;
         } else {
-            row << Cell(QString(), QVariant::fromValue(std::numeric_limits<qint64>::max()))
-                << Cell(QString(), QVariant::fromValue(std::numeric_limits<qint64>::max()));
+            row << Cell(QString(), QVariant(std::numeric_limits<qlonglong>::max()))
+                << Cell(QString(), QVariant(std::numeric_limits<qlonglong>::max()));
         }
         row << (pass.LastStamp ? Cell(Utc(*pass.LastStamp).toString(QStringLiteral("HH:mm:ss")),
-                                      QVariant::fromValue(*pass.LastStamp))
-                               : Cell(QString(), QVariant::fromValue(std::numeric_limits<qint64>::max())));
-        row << Cell(QString::number(pass.Frames), QVariant::fromValue(pass.Frames))
-            << Cell(QString::number(pass.GoodValues), QVariant::fromValue(pass.GoodValues))
-            << Cell(QString::number(pass.BadValues), QVariant::fromValue(pass.BadValues));
+                                      QVariant(qlonglong{*pass.LastStamp}))
+                               : Cell(QString(), QVariant(std::numeric_limits<qlonglong>::max())));
+        row << Cell(QString::number(pass.Frames), QVariant(qlonglong{pass.Frames}))
+            << Cell(QString::number(pass.GoodValues), QVariant(qlonglong{pass.GoodValues}))
+            << Cell(QString::number(pass.BadValues), QVariant(qlonglong{pass.BadValues}));
         const QString path = QString::fromStdString(pass.Path);
         row << Cell(path, path);
-        row.front()->setData(QVariant::fromValue(pass.Id), LogIdRole);
+        row.front()->setData(QVariant(qlonglong{pass.Id}), LogIdRole);
         model_->appendRow(row);
     }
     // The range opens out to every pass.
@@ -149,6 +156,7 @@ void PassList::SetPasses(const std::vector<cli::archive::PassInfo>& passes) {
     }
     SetDateRange(start, end);
     table_->resizeColumnsToContents();
+    table_->scrollToTop();
     table_->setUpdatesEnabled(true);
 }
 

@@ -45,6 +45,8 @@ public:
 signals:
     // A double click on a row, or Enter on it.
     void PassChosen(qint64 logId);
+    // The row chosen has changed: its pass's first and last stamp (0 when it has none).
+    void PassSelected(qint64 logId, qint64 firstStamp, qint64 lastStamp);
 
 private:
     QStandardItemModel* model_;

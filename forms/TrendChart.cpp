@@ -37,7 +37,7 @@ std::vector<TimeTick> TimeTicks(double from, double to, int most) {
     for (const double step : seconds) {
         if (span / step > most) continue;
         const QString format = step < 60      ? QStringLiteral("HH:mm:ss")
-                               : step < 86400 ? QStringLiteral("dd.MM. HH:mm")
+                               : step < 86400 ? QStringLiteral("dd.MM.yyyy HH:mm")
                                               : QStringLiteral("dd.MM.yyyy");
         for (double t = std::ceil(from / step) * step; t <= to; t += step) ticks.push_back({t, Utc(t).toString(format)});
         return ticks;
@@ -133,7 +133,7 @@ void TrendChart::ApplyView() {
 
     for (const QString& label : axisX_->categoriesLabels()) axisX_->remove(label);
     axisX_->setRange(zoom_.Min(), zoom_.Max());
-    const int most = std::max(2, static_cast<int>(plot.width() / 110));
+    const int most = std::max(2, static_cast<int>(plot.width() / 140));
     for (const TimeTick& tick : TimeTicks(From(), To(), most)) axisX_->append(tick.Text, tick.Stamp - origin_);
 
     viewport()->update();
