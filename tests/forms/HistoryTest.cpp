@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 #include <sstream>
@@ -129,6 +130,10 @@ private slots:
         PassList& list = window.Form->History()->List();
         QCOMPARE(list.TextAt(0, PassList::Date), QStringLiteral("15.07.1988"));
         QCOMPARE(list.TextAt(1, PassList::Frames), QStringLiteral("20"));
+        list.Table()->sortByColumn(PassList::Frames, Qt::DescendingOrder);
+        QCOMPARE(list.TextAt(0, PassList::Frames), QStringLiteral("20"));
+        list.Table()->sortByColumn(PassList::Date, Qt::AscendingOrder);
+        QCOMPARE(list.TextAt(0, PassList::Frames), QStringLiteral("12"));
         list.SetDateRange(QDate(1988, 8, 1), QDate(1988, 8, 2));
         QCOMPARE(list.RowCount(), 1);
         QCOMPARE(list.TextAt(0, PassList::Date), QStringLiteral("02.08.1988"));
