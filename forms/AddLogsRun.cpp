@@ -15,6 +15,7 @@ AddLogsRun::AddLogsRun(const QString& archive, std::vector<std::string> logs, QW
     progress_->setWindowTitle(QStringLiteral("Add Logs to Archive"));
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setMinimumDuration(0);
+    progress_->setMinimumWidth(360);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     progress_->setLabelText(QStringLiteral("0 of %1 logs done").arg(logs_.size()));

@@ -78,27 +78,29 @@ bool Form1::OpenArchive(const QString& chosen) {
 }
 
 void Form1::MenuFileAddLogs_Click() {
+    // The dialogs stand over the history window when it is open.
+    QWidget* owner = history_ ? static_cast<QWidget*>(history_.data()) : this;
     // The archive: the one open in the history window, else one to choose or create.
     QString archive = history_ && history_->Archive() ? QString::fromStdString(history_->Archive()->Path()) : QString();
     if (archive.isEmpty()) {
-        archive = QFileDialog::getSaveFileName(this, QStringLiteral("Add Logs to Archive"), QString(),
+        archive = QFileDialog::getSaveFileName(owner, QStringLiteral("Add Logs to Archive"), QString(),
                                                QStringLiteral("Archives (*.db);;All Files (*)"), nullptr,
                                                QFileDialog::DontConfirmOverwrite);
         if (archive.isEmpty()) return;
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Add Logs to Archive"),
                     QStringLiteral("Add some log files, or every log (*.raw, *.txt) in a folder and its sub-folders?"),
-                    QMessageBox::Cancel, this);
+                    QMessageBox::Cancel, owner);
     QPushButton* files = ask.addButton(QStringLiteral("Log Files…"), QMessageBox::AcceptRole);
     QPushButton* folder = ask.addButton(QStringLiteral("A Folder…"), QMessageBox::AcceptRole);
     ask.exec();
     std::vector<std::string> logs;
     if (ask.clickedButton() == files) {
-        for (const QString& path : QFileDialog::getOpenFileNames(this, QStringLiteral("Logs to Add"), QString(),
+        for (const QString& path : QFileDialog::getOpenFileNames(owner, QStringLiteral("Logs to Add"), QString(),
                                                                  QStringLiteral("Log Files (*.raw *.txt);;All Files (*)")))
             logs.push_back(path.toStdString());
     } else if (ask.clickedButton() == folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of Logs to Add"));
+        const QString chosen = QFileDialog::getExistingDirectory(owner, QStringLiteral("Folder of Logs to Add"));
         if (!chosen.isEmpty()) logs = cli::LogsInFolder(chosen.toStdString());
     }
     if (!logs.empty()) AddLogs(archive, logs);
