@@ -85,6 +85,10 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
         } catch (const std::exception& error) {
             err << "orbilog-decode: " << path << ": not added to the archive: " << error.what() << "\n";
             status = 1;
+        } catch (...) {
+            // The log's transaction has rolled back on the way out; the next log starts clean.
+            err << "orbilog-decode: " << path << ": not added to the archive\n";
+            status = 1;
         }
     }
     return status;

@@ -7,41 +7,26 @@
 #include <memory>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
-#include "DecodeOutput.h"
-#include "NumberText.h"
+#include "JsonWriter.h"
+#include "Module1.h"
 
 namespace orbilog::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// A value as a JSON number whose text is exactly its plain decimal text, as
-// the decoder's JSON writes it; null for NoValue.
-Json ValueJson(float value) {
-    if (value == NoValue) return nullptr;
-    const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) {
-        std::int64_t whole = 0;
-        ReadInteger(text, whole);
-        return whole;
-    }
-    double number = 0;
-    ReadDecimal(text, number);
-    return number;
-}
-
 // How long to sleep between looks at the file's size while nothing comes.
 constexpr auto Pause = std::chrono::milliseconds(200);
 
-Json FrameJson(std::string_view type, int frame, std::string_view date, std::string_view time) {
-    Json line;
-    line["type"] = type;
-    line["frame"] = frame;
-    line["date"] = date;
-    line["time"] = time;
-    return line;
+// The start of a line's object, up to the frame's time.
+void BeginFrameLine(JsonWriter& json, std::string_view type, int frame, std::string_view date, std::string_view time) {
+    json.BeginObject();
+    json.Key("type");
+    json.String(type);
+    json.Key("frame");
+    json.Integer(frame);
+    json.Key("date");
+    json.String(date);
+    json.Key("time");
+    json.String(time);
 }
 
 // Writes each line as it comes, and remembers the first failed write.
@@ -52,28 +37,21 @@ public:
     void FrameHeader(int frame, std::string_view date, std::string_view time) override {
         date_ = date;
         time_ = time;
-        Put(HeaderLine(frame, date, time));
+        WriteHeaderLine(out_, frame, date, time);
+        out_.Flush();
     }
-    void RowDecoded(int frame, std::string_view row) override { Put(RowLine(frame, date_, time_, row)); }
+    void RowDecoded(int frame, std::string_view row) override {
+        WriteRowLine(out_, frame, date_, time_, row);
+        out_.Flush();
+    }
 
-    bool Failed() const { return failed_; }
-    const std::string& Reason() const { return reason_; }
+    bool Failed() const { return out_.Failed(); }
+    const std::string& Reason() const { return out_.Error(); }
 
 private:
-    void Put(const std::string& line) {
-        if (failed_) return;
-        errno = 0;
-        if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
-            failed_ = true;
-            reason_ = errno != 0 ? std::strerror(errno) : "output refused";
-        }
-    }
-
-    std::FILE* out_;
+    OutputWriter out_;
     std::string date_;
     std::string time_;
-    bool failed_ = false;
-    std::string reason_;
 };
 
 // Status fields that keep nothing: the lines carry what is followed.
@@ -81,7 +59,6 @@ class NoFields final : public StatusFields {
 public:
     void Write(FieldId, std::string_view) override {}
     void SetBusy(bool) override {}
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return false; }
 };
 
@@ -92,23 +69,37 @@ int Fail(std::FILE* err, const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::string HeaderLine(int frame, std::string_view date, std::string_view time) {
-    return FrameJson("header", frame, date, time).dump() + "\n";
+void WriteHeaderLine(OutputWriter& out, int frame, std::string_view date, std::string_view time) {
+    JsonWriter json(out, 0);
+    BeginFrameLine(json, "header", frame, date, time);
+    json.EndObject();
+    out.Put('\n');
 }
 
-std::string RowLine(int frame, std::string_view date, std::string_view time, std::string_view row) {
-    Json line = FrameJson("row", frame, date, time);
-    Json fields = Json::array();
+void WriteRowLine(OutputWriter& out, int frame, std::string_view date, std::string_view time, std::string_view row) {
+    JsonWriter json(out, 0);
+    BeginFrameLine(json, "row", frame, date, time);
+    json.Key("fields");
+    json.BeginArray();
     for (const RowField& field : DescribeRow(row)) {
-        Json described;
-        described["channel"] = field.Channel;
-        described["good"] = field.Good;
-        if (field.Channel >= 0 && field.Channel < AnalogChannels) described["value"] = ValueJson(field.Value);
-        if (field.Channel >= AnalogChannels && field.Channel < SlotsPerFrame) described["word"] = field.Word;
-        fields.push_back(std::move(described));
+        json.BeginObject();
+        json.Key("channel");
+        json.Integer(field.Channel);
+        json.Key("good");
+        json.Bool(field.Good);
+        if (field.Channel >= 0 && field.Channel < AnalogChannels) {
+            json.Key("value");
+            json.Value(field.Channel, field.Value);
+        }
+        if (field.Channel >= AnalogChannels && field.Channel < SlotsPerFrame) {
+            json.Key("word");
+            json.String(field.Word);
+        }
+        json.EndObject();
     }
-    line["fields"] = std::move(fields);
-    return line.dump() + "\n";
+    json.EndArray();
+    json.EndObject();
+    out.Put('\n');
 }
 
 int FollowLog(const std::string& path, std::FILE* out, std::FILE* err, const volatile std::sig_atomic_t& stop) {

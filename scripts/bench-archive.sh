@@ -5,7 +5,8 @@
 # analyst's queries timed inside SQLite (sqlite3's .timer: a count(*) and a
 # sum(value) over the rows, so that no client handles each row), with the
 # plan of each. Prints the medians of RUNS runs (default 3 for the import,
-# 7 for each query) and the targets.
+# 7 for each query) and the targets; for a query also its processor time,
+# which a machine busy with other work disturbs less than the wall time.
 #
 #   bash scripts/bench-archive.sh [RUNS] [PASSES]
 set -euo pipefail
@@ -45,8 +46,8 @@ archive=$(median <<<"${times[import]}")
 log_bytes=$(cat "${logs[@]}" | wc -c)
 db_bytes=$(stat -c %s "$db")
 
-# A pass in the middle, a pass.raw among them, a month with passes.
-middle=$(sqlite3 "$db" "SELECT id FROM logs ORDER BY id LIMIT 1 OFFSET $((count / 2))")
+# The pass in the middle of the 25 years, a pass.raw among them, its month.
+middle=$(sqlite3 "$db" "SELECT id FROM logs ORDER BY first_stamp LIMIT 1 OFFSET $((count / 2))")
 named=$(sqlite3 "$db" "SELECT path FROM logs WHERE path LIKE '%/pass.raw' ORDER BY id LIMIT 1 OFFSET $((count / 8))")
 month=$(sqlite3 "$db" "SELECT strftime('%Y-%m', first_stamp, 'unixepoch') FROM logs WHERE id = $middle")
 queries=(
@@ -54,7 +55,6 @@ queries=(
   "one pass by path|20|SELECT count(*), sum(value) FROM samples WHERE path = '$named'"
   "channel 46 over $month|20|SELECT count(*), sum(value) FROM samples WHERE channel = 46 AND stamp >= unixepoch('$month-01') AND stamp < unixepoch('$month-01', '+1 month')"
   "channel 46, all passes, by time|300|SELECT count(*), sum(v) FROM (SELECT value AS v FROM samples WHERE channel = 46 ORDER BY stamp LIMIT -1)"
-  "every pass.raw (count)|-|SELECT count(*) FROM samples WHERE path LIKE '%/pass.raw'"
 )
 query_runs=7
 printf '\n%d passes, %d runs for the import, %d for each query; medians\n' "$count" "$runs" "$query_runs"
@@ -70,7 +70,9 @@ for entry in "${queries[@]}"; do
   script=".timer on"$'\n'
   for ((run = 0; run < query_runs; run++)); do script+="$sql;"$'\n'; done
   result=$(sqlite3 "$db" "$sql")
-  ms=$(sqlite3 "$db" <<<"$script" | awk '/^Run Time:/ { printf "%s ", $4 * 1000 }' | median)
-  printf '%-40s %9.1f ms %9s ms   (%s)\n' "$name" "$ms" "$target" "$result"
+  timings=$(sqlite3 "$db" <<<"$script" | grep '^Run Time:')
+  ms=$(awk '{ printf "%s ", $4 * 1000 }' <<<"$timings" | median)
+  cpu=$(awk '{ printf "%s ", ($6 + $8) * 1000 }' <<<"$timings" | median)
+  printf '%-40s %9.1f ms %9s ms   (processor %.0f ms; %s)\n' "$name" "$ms" "$target" "$cpu" "$result"
   sqlite3 "$db" "EXPLAIN QUERY PLAN $sql" | sed 's/^/      /'
 done

@@ -14,3 +14,4 @@
 #include "RowFields.h"
 #include "StatusFields.h"
 #include "TelemetryStore.h"
+#include "ValueTable.h"

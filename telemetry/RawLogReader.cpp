@@ -1,6 +1,7 @@
 #include "RawLogReader.h"
 
 #include <algorithm>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,12 +37,12 @@ const char* FindItemEnd(const char* p, const char* end, const char*& firstU) {
             _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, lf)), _mm_cmpeq_epi8(chunk, cr))));
         auto us = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, u)));
         if (stops != 0) {
-            const int at = __builtin_ctz(stops);
+            const int at = std::countr_zero(stops);
             us &= (1u << at) - 1;
-            if (us != 0 && !firstU) firstU = p + __builtin_ctz(us);
+            if (us != 0 && !firstU) firstU = p + std::countr_zero(us);
             return p + at;
         }
-        if (us != 0 && !firstU) firstU = p + __builtin_ctz(us);
+        if (us != 0 && !firstU) firstU = p + std::countr_zero(us);
         p += 16;
     }
 #endif

@@ -44,7 +44,4 @@ struct TelemetryStore {
 // slot of every frame. Leaves CurrentFrame, DigitalWords and LogPath alone.
 void ResetTelemetry(TelemetryStore& store);
 
-// The fixed name and unit of analog channel 0..59.
-const ChannelInfo& AnalogChannelInfo(int channel);
-
 }  // namespace orbilog

@@ -23,7 +23,6 @@ public:
         Dates[static_cast<std::size_t>(frame)] = text;
     }
     void SetBusy(bool) override {}
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return false; }
 
     // Call once after the load: the last frame's words.

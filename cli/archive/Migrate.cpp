@@ -8,6 +8,7 @@
 #include "Readings.h"
 #include "SchemaSql.h"
 #include "Stamp.h"
+#include "ValueTable.h"
 
 namespace orbilog::cli::archive {
 namespace {
@@ -36,9 +37,12 @@ void MoveFrames(sqlite3* db) {
 void MoveValues(sqlite3* db) {
     std::map<std::pair<std::int64_t, std::uint64_t>, int> readingOf;
     Statement calibration(db, "SELECT channel, reading, value FROM calibration ORDER BY reading DESC");
-    while (calibration.Step())
-        readingOf[{calibration.Integer(0), std::bit_cast<std::uint64_t>(calibration.Real(2))}] =
-            static_cast<int>(calibration.Integer(1));
+    while (calibration.Step()) {
+        // The reading that stands for its value, as the writer picks it.
+        const int channel = static_cast<int>(calibration.Integer(0));
+        const int reading = ReadingOf(channel, CalibratedValue(channel, static_cast<int>(calibration.Integer(1))));
+        readingOf[{channel, std::bit_cast<std::uint64_t>(calibration.Real(2))}] = reading;
+    }
 
     Statement old(db,
                   "SELECT c.log, c.channel, l.frames, j.key, j.value FROM channel_values_v1 AS c "

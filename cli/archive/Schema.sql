@@ -37,7 +37,7 @@ CREATE INDEX frames_by_stamp ON frames (stamp);
 -- One row per log and analog channel with at least one value. Frame f's
 -- reading is at bytes 2f and 2f+1: the UTF-8 form of code point
 -- 128 + reading, or of 2047 where the frame has no value. Where several
--- readings of a channel give the same value, the smallest of them stands.
+-- readings of a channel give the same value, one of them stands for all.
 CREATE TABLE readings (
   log_id INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
   channel INTEGER NOT NULL,

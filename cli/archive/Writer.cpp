@@ -5,6 +5,7 @@
 
 #include "Readings.h"
 #include "Stamp.h"
+#include "ValueTable.h"
 
 namespace orbilog::cli::archive {
 
@@ -105,7 +106,7 @@ void Writer::Insert(const DecodedLog& log) {
             const float value = store.FrameRecords[static_cast<std::size_t>(f)][static_cast<std::size_t>(channel)];
             if (value == NoValue) continue;
             if (value != lastValue) {
-                reading = readingOf_.Reading(channel, value);
+                reading = ReadingOf(channel, value);
                 if (reading < 0)
                     throw ArchiveError("a value of channel " + std::to_string(channel) + " that no reading gives");
                 lastValue = value;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Calibration.h"
 #include "FrameCapture.h"
 #include "Module1.h"
 #include "Sqlite.h"
@@ -47,7 +46,6 @@ private:
     void Insert(const DecodedLog& log);
 
     sqlite3* db_;
-    ReadingOfValue readingOf_;
     Statement findSha_;
     Statement findEarlier_;
     Statement stillThere_;
