@@ -103,7 +103,7 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* 
     // a tenth of its length each side.
     connect(list_, &PassList::PassSelected, this, [this](qint64, qint64 first, qint64 last) {
         if (first <= 0 || last < first || last == std::numeric_limits<qint64>::max()) return;
-        const double margin = std::max(60.0, (last - first) / 10.0);
+        const double margin = std::max(60.0, static_cast<double>(last - first) / 10.0);
         chart_->ShowSpan(static_cast<double>(first) - margin, static_cast<double>(last) + margin);
     });
 }

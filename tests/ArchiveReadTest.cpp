@@ -77,12 +77,12 @@ TEST_F(ArchiveReadTest, PassesAndTheFramesOfAPassAreTheArchives) {
     const auto passes = reader.Passes();
     ASSERT_EQ(passes.size(), 2u);
     // The odd log starts earlier (09:29:00 on 15.07.1988) than the sample.
-    const auto& odd = passes.front();
-    EXPECT_EQ(odd.Path, this->odd.path());
-    EXPECT_EQ(odd.Frames, 3);
-    EXPECT_EQ(odd.FirstStamp, 584962140);
-    EXPECT_EQ(odd.LastStamp, 584962212);
-    EXPECT_EQ(odd.GoodValues, 30);
+    const auto& earliest = passes.front();
+    EXPECT_EQ(earliest.Path, odd.path());
+    EXPECT_EQ(earliest.Frames, 3);
+    EXPECT_EQ(earliest.FirstStamp, 584962140);
+    EXPECT_EQ(earliest.LastStamp, 584962212);
+    EXPECT_EQ(earliest.GoodValues, 30);
 
     const Database check = OpenPlain(db);
     for (const auto& pass : passes) {
