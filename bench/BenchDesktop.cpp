@@ -28,6 +28,9 @@
 #include "ChartImage.h"
 #include "CommonDialog1.h"
 #include "Form1.h"
+#include "HistoryWindow.h"
+#include "PassList.h"
+#include "TrendChart.h"
 #include "BenchLog.h"
 #include "Module1.h"
 
@@ -190,6 +193,95 @@ void BM_ChartSavePng(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartSavePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The history window on an archive of many passes (ORBILOG_BENCH_ARCHIVE;
+// skipped without one).
+std::string ArchivePath() {
+    const char* path = std::getenv("ORBILOG_BENCH_ARCHIVE");
+    return path ? path : "";
+}
+
+// Open Archive through to the list shown: the archive recognised and
+// opened, its passes read and listed, the window drawn.
+void BM_HistoryOpenList(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
+    Window window;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
+    history.show();
+    for (auto _ : state) {
+        auto reader = std::make_unique<cli::archive::ArchiveReader>(ArchivePath());
+        history.List().SetPasses(reader->Passes());
+        QApplication::processEvents();
+    }
+    state.counters["passes"] = history.List().RowCount();
+}
+BENCHMARK(BM_HistoryOpenList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first trend of a freshly opened archive, which also reads every
+// frame's stamp once.
+void BM_HistoryFirstTrend(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
+    for (auto _ : state) {
+        cli::archive::ArchiveReader reader(ArchivePath());
+        benchmark::DoNotOptimize(reader.Trend(46).size());
+    }
+}
+BENCHMARK(BM_HistoryFirstTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Choosing a channel in the open history window: its values over every
+// pass read, thinned and drawn.
+void BM_HistoryTrend(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
+    Window window;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
+    history.resize(1400, 900);
+    history.show();
+    history.SetArchive(std::make_unique<cli::archive::ArchiveReader>(ArchivePath()));
+    QApplication::processEvents();
+    int channel = 0;
+    for (auto _ : state) {
+        history.ShowChannel(channel);
+        QApplication::processEvents();
+        channel = (channel + 1) % AnalogChannels;
+    }
+    state.counters["values"] = static_cast<double>(history.Chart().Points().size());
+}
+BENCHMARK(BM_HistoryTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Zoom and pan steps on the trend of channel 46, as on the pass chart.
+void BM_HistoryZoomPan(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
+    Window window;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
+    history.resize(1400, 900);
+    history.show();
+    history.SetArchive(std::make_unique<cli::archive::ArchiveReader>(ArchivePath()));
+    QApplication::processEvents();
+    TrendChart& chart = history.Chart();
+    QWidget* plot = chart.viewport();
+    const QPointF middle(plot->width() / 2.0, plot->height() / 2.0);
+    auto wheel = [&](int notches) {
+        QWheelEvent event(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &event);
+    };
+    auto pan = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QApplication::sendEvent(&chart, &event);
+    };
+    int step = 0;
+    for (auto _ : state) {
+        switch (step++ % 8) {
+            case 0: case 1: case 2: wheel(1); break;
+            case 3: pan(Qt::Key_Right); break;
+            case 4: pan(Qt::Key_Left); break;
+            default: wheel(-1); break;
+        }
+        QApplication::processEvents();
+    }
+    state.counters["values"] = static_cast<double>(chart.Points().size());
+}
+BENCHMARK(BM_HistoryZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

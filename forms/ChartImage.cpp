@@ -1,6 +1,8 @@
 #include "ChartImage.h"
 
 #include <QBuffer>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "MSChart1.h"
@@ -22,14 +25,14 @@ namespace {
 
 constexpr int CaptionPadding = 6;
 
-QFont CaptionFont(const QtMSChart1& chart) {
+QFont CaptionFont(const QChartView& chart) {
     QFont font = chart.font();
     font.setBold(false);
     return font;
 }
 
 // The height of the band the caption takes above the chart.
-int CaptionHeight(const QtMSChart1& chart, const QString& caption) {
+int CaptionHeight(const QChartView& chart, const QString& caption) {
     if (caption.isEmpty()) return 0;
     const QFontMetricsF metrics(CaptionFont(chart));
     const auto lines = caption.count(u'\n') + 1;
@@ -59,16 +62,42 @@ std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, con
     return std::make_pair(a + from * d, a + to * d);
 }
 
+// Where a chart's lines are drawn: its plot area, its line series and the
+// place of a point of one of them, in the chart view's pixels.
+struct LineGeometry {
+    QRectF Plot;
+    QList<QLineSeries*> Lines;
+    std::function<QPointF(const QLineSeries*, QPointF)> Position;
+};
+
+LineGeometry GeometryOf(QChartView& chart) {
+    if (auto* pass = dynamic_cast<QtMSChart1*>(&chart)) {
+        return {pass->PlotArea(), pass->LineSeries(),
+                [pass](const QLineSeries*, QPointF p) { return pass->ValuePosition(p.x(), p.y()); }};
+    }
+    QChart* inner = chart.chart();
+    LineGeometry geometry;
+    geometry.Plot = chart.mapFromScene(inner->mapToScene(inner->plotArea())).boundingRect();
+    for (QAbstractSeries* series : inner->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        if (line != nullptr && line->isVisible()) geometry.Lines.append(line);
+    }
+    geometry.Position = [&chart, inner](const QLineSeries* series, QPointF p) {
+        return QPointF(chart.mapFromScene(inner->mapToScene(inner->mapToPosition(p, const_cast<QLineSeries*>(series)))));
+    };
+    return geometry;
+}
+
 // Draws the line's runs clipped to the plot area by hand, for a device that
 // cannot clip (the SVG generator ignores clip regions): whole polylines,
 // broken where the line leaves the plot, and the markers inside it.
-void DrawClippedLine(const QtMSChart1& chart, QPainter& painter) {
-    const QRectF plot = chart.PlotArea();
-    for (const QLineSeries* series : chart.LineSeries()) {
+void DrawClippedLine(const LineGeometry& geometry, QPainter& painter) {
+    const QRectF plot = geometry.Plot;
+    for (const QLineSeries* series : geometry.Lines) {
         const QList<QPointF> points = series->points();
         QList<QPointF> view;
         view.reserve(points.size());
-        for (const QPointF& p : points) view.append(chart.ValuePosition(p.x(), p.y()));
+        for (const QPointF& p : points) view.append(geometry.Position(series, p));
         painter.setPen(series->pen());
         painter.setBrush(Qt::NoBrush);
         QPolygonF run;
@@ -101,7 +130,7 @@ void DrawClippedLine(const QtMSChart1& chart, QPainter& painter) {
 
 // Draws the caption and, under it, the chart into a painter whose device is
 // width × (caption + chart height) pixels, times scale.
-void Draw(QtMSChart1& chart, QPainter& painter, const QString& caption, bool drawLineByHand) {
+void Draw(QChartView& chart, QPainter& painter, const QString& caption, bool drawLineByHand) {
     const QSize size = chart.viewport()->size();
     const int top = CaptionHeight(chart, caption);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -116,21 +145,21 @@ void Draw(QtMSChart1& chart, QPainter& painter, const QString& caption, bool dra
         painter.restore();
     }
     painter.translate(0, top);
-    const QList<QLineSeries*> line = drawLineByHand ? chart.LineSeries() : QList<QLineSeries*>();
-    for (QLineSeries* series : line) series->setVisible(false);
+    const LineGeometry geometry = drawLineByHand ? GeometryOf(chart) : LineGeometry{};
+    for (QLineSeries* series : geometry.Lines) series->setVisible(false);
     chart.render(&painter, QRectF(QPointF(), size), chart.viewport()->rect());
-    for (QLineSeries* series : line) series->setVisible(true);
-    if (drawLineByHand) DrawClippedLine(chart, painter);
+    for (QLineSeries* series : geometry.Lines) series->setVisible(true);
+    if (drawLineByHand) DrawClippedLine(geometry, painter);
     painter.translate(0, -top);
 }
 
-QSize PictureSize(const QtMSChart1& chart, const QString& caption) {
+QSize PictureSize(const QChartView& chart, const QString& caption) {
     return chart.viewport()->size() + QSize(0, CaptionHeight(chart, caption));
 }
 
 }  // namespace
 
-QImage ChartImage(QtMSChart1& chart, const QString& caption, int scale) {
+QImage ChartImage(QChartView& chart, const QString& caption, int scale) {
     scale = std::max(scale, 1);
     const QSize size = PictureSize(chart, caption);
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
@@ -142,7 +171,7 @@ QImage ChartImage(QtMSChart1& chart, const QString& caption, int scale) {
     return image;
 }
 
-QString SaveChartImage(QtMSChart1& chart, const QString& path, const QString& caption, int scale) {
+QString SaveChartImage(QChartView& chart, const QString& path, const QString& caption, int scale) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
@@ -180,7 +209,7 @@ QString SaveChartImage(QtMSChart1& chart, const QString& path, const QString& ca
     return {};
 }
 
-void CopyChartImage(QtMSChart1& chart, const QString& caption) {
+void CopyChartImage(QChartView& chart, const QString& caption) {
     QGuiApplication::clipboard()->setImage(ChartImage(chart, caption));
 }
 

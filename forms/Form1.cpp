@@ -27,6 +27,7 @@
 
 #include "Form2.h"
 #include "Form3.h"
+#include "HistoryWindow.h"
 #include "TextFit.h"
 #include "Twips.h"
 #include "WindowPlacement.h"
@@ -93,6 +94,7 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
 // The status and Info windows have no owner; what is still open goes with the
 // main window.
 Form1::~Form1() {
+    delete history_.data();
     delete form3_.data();
     delete form2_.data();
 }
@@ -231,6 +233,13 @@ void Form1::BuildMenu() {
     MenuFileOpen = MnuFile->addAction(QStringLiteral("&Open"));
     MenuFileOpen->setObjectName(QStringLiteral("MenuFileOpen"));
     MenuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    // The history: an archive of every pass, and adding logs to one.
+    MenuFileOpenArchive = MnuFile->addAction(QStringLiteral("Open &Archive…"));
+    MenuFileOpenArchive->setObjectName(QStringLiteral("MenuFileOpenArchive"));
+    MenuFileAddLogs = MnuFile->addAction(QStringLiteral("Add &Logs to Archive…"));
+    MenuFileAddLogs->setObjectName(QStringLiteral("MenuFileAddLogs"));
+    connect(MenuFileOpenArchive, &QAction::triggered, this, [this] { MenuFileOpenArchive_Click(); });
+    connect(MenuFileAddLogs, &QAction::triggered, this, [this] { MenuFileAddLogs_Click(); });
     recentSeparator_ = MnuFile->addSeparator();
     for (int i = 0; i < RecentLogs::Capacity; ++i) {
         QAction* entry = MnuFile->addAction(QString());

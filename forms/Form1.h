@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CommonDialog1.h"
 #include "Form1StatusFields.h"
@@ -26,8 +28,10 @@ class QScrollArea;
 
 namespace orbilog {
 
+class AddLogsRun;
 class ChartMenu;
 class Form2;
+class HistoryWindow;
 class Form3;
 class LogFollowController;
 
@@ -64,6 +68,16 @@ public:
     // set, the log is then kept under watch as File, Follow does.
     void OpenLog(const QString& path, bool follow = false);
 
+    // Opens an Orbilog archive in the history window (one found by content:
+    // OpenLog comes here with every SQLite database). Anything else is
+    // refused with a warning and left as it is. True when it opened.
+    bool OpenArchive(const QString& path);
+    // The history window while it is open, else null.
+    HistoryWindow* History() const;
+    // Adds logs to the archive on a worker thread with a progress dialog;
+    // an open history window shows them when it ends.
+    AddLogsRun* AddLogs(const QString& archive, const std::vector<std::string>& logs);
+
     // Refills the chart of the chosen channel from the store; nothing when
     // no channel is chosen.
     void RedrawChosenChannel();
@@ -85,6 +99,8 @@ public:
 
     // Event handlers.
     void MenuFileOpen_Click();
+    void MenuFileOpenArchive_Click();
+    void MenuFileAddLogs_Click();
     void MenuFileRecent_Click(int index);
     void MenuFileExit_Click();
     void CommandExit_Click();
@@ -116,6 +132,8 @@ public:
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
     QAction* MenuFileFollow = nullptr;
+    QAction* MenuFileOpenArchive = nullptr;
+    QAction* MenuFileAddLogs = nullptr;
     // The recent logs in the File menu, newest first; hidden when unused.
     std::array<QAction*, RecentLogs::Capacity> MenuFileRecent{};
     QAction* MenuFileExit = nullptr;
@@ -161,6 +179,7 @@ private:
     bool ending_ = false;
     QPointer<Form3> form3_;
     QPointer<Form2> form2_;
+    QPointer<HistoryWindow> history_;
 };
 
 }  // namespace orbilog

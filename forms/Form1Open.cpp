@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "ArchiveRead.h"
 #include "BusyPointer.h"
 #include "Form1.h"
 #include "RecentLogs.h"
@@ -25,6 +26,8 @@ void CreateCompanionFile(const QString& logPath) {
     QFile companion(logPath + QStringLiteral(".ana"));
     if (companion.open(QIODevice::WriteOnly | QIODevice::NewOnly)) companion.close();
 }
+
+bool LooksLikeDatabase(const QString& path) { return cli::archive::HasSqliteHeader(path.toStdString()); }
 
 }  // namespace
 
@@ -49,6 +52,11 @@ void Form1::MenuFileOpen_Click() {
 // Reads the log to its end or, when followed, from its start on and then as
 // it grows. Whatever was followed before is let go.
 void Form1::OpenLog(const QString& chosen, bool follow) {
+    // An archive is known by its content, whatever its name.
+    if (!follow && LooksLikeDatabase(chosen)) {
+        OpenArchive(chosen);
+        return;
+    }
     StopFollowing();
     const QString path = QFileInfo(chosen).absoluteFilePath();
     StartFromCleanWindow();

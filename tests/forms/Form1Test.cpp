@@ -73,7 +73,7 @@ private slots:
         QVERIFY(form.Option1[0]->group()->exclusive());
         QVERIFY(form.Option1[0]->group()->checkedButton() == nullptr);
 
-        // The menu bar: File with Open and Exit (no recent log yet), Digital
+        // The menu bar: File with Open, the archive's entries, Follow and Exit (no recent log yet), Digital
         // Status hidden, Info.
         QStringList bar;
         for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
@@ -81,7 +81,8 @@ private slots:
         QList<QAction*> fileEntries;
         for (QAction* entry : form.MnuFile->actions())
             if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
-        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileFollow, form.MenuFileExit}));
+        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileOpenArchive, form.MenuFileAddLogs,
+                                                form.MenuFileFollow, form.MenuFileExit}));
         QVERIFY(!form.MenuFileFollow->isEnabled());  // until a log is open
         QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("&Open"));
         QCOMPARE(form.MenuFileFollow->text(), QStringLiteral("&Follow"));

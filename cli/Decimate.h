@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orbilog {
+
+// A series thinned for drawing: indices into the series, in order, split
+// into runs; a line joins the points of a run and never two runs.
+struct Decimation {
+    std::vector<std::size_t> Points;
+    std::vector<std::size_t> RunStarts;  // positions in Points where a run begins; the first is 0
+};
+
+// Thins the points of a series (x ascending) that lie from `from` to `to`,
+// and the one just outside at either end, for a plot `columns` pixels wide:
+// of the points in each pixel column it keeps the lowest and the highest
+// (both, in their order), so no peak is lost; a column of one point keeps
+// it, so a span narrow enough shows every point. groups[i] names the pass of
+// point i: a line runs between two passes only where they meet in one pixel
+// column or in neighbouring ones, never across a gap in the plot.
+Decimation Decimate(std::span<const double> x, std::span<const double> y, std::span<const std::int64_t> groups,
+                    double from, double to, int columns);
+
+}  // namespace orbilog
