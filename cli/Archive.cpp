@@ -287,7 +287,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
     auto store = std::make_unique<TelemetryStore>();
     for (const std::string& path : logs) {
         try {
-            StartLog(*store, path);
+            StartNewLog(*store, path);
             auto capture = std::make_unique<FrameCapture>(*store);
             // The bytes are hashed as they are read: a log already there costs one decode.
             Sha256 hash;

@@ -14,7 +14,7 @@ int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWrit
     // One store serves every log; it is cleared in full before each.
     auto store = std::make_unique<TelemetryStore>();
     for (const std::string& path : logs) {
-        StartLog(*store, path);
+        StartNewLog(*store, path);
         RecordingFields fields;
         const LoadOutcome outcome = LoadLog(*store, fields, path);
         if (LoadFailed(path, outcome, err)) {

@@ -85,4 +85,11 @@ void ResetTelemetry(TelemetryStore& store) {
     }
 }
 
+void StartNewLog(TelemetryStore& store, const std::string& path) {
+    ResetTelemetry(store);
+    store.CurrentFrame = 0;
+    store.DigitalWords.fill(std::string());
+    store.LogPath = path;
+}
+
 }  // namespace orbilog
