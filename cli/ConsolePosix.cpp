@@ -21,12 +21,13 @@ std::vector<std::string> PrepareConsole(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-// Without SA_RESTART, so that a blocking wait ends when a signal comes.
+// A write blocked on a slow reader goes on after the signal; the waits for
+// input and output (poll) end at once, as poll is never restarted.
 const volatile std::sig_atomic_t& CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = AskToStop;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
     return stopAsked;
 }
