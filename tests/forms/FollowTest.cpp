@@ -111,7 +111,7 @@ private slots:
         form.FollowLog(path);
         QVERIFY(form.IsFollowing());
 
-        QString rows = QStringLiteral("1 good / 0 bad raws");
+        QString rows = QStringLiteral("%1 good / 0 bad raws").arg(frames);
         if (change == QStringLiteral("shrink")) {
             std::filesystem::resize_file(QFile::encodeName(path).toStdString(), 10);
         } else if (change == QStringLiteral("replace")) {
