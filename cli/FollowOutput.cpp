@@ -6,32 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "Console.h"
 #include "DecodeOutput.h"
+#include "JsonWriter.h"
 #include "LogInput.h"
-#include "NumberText.h"
 
 namespace orbilog::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-// A value as a JSON number whose text is exactly its plain decimal text, as
-// the decoder's JSON writes it; null for NoValue.
-Json ValueJson(float value) {
-    if (value == NoValue) return nullptr;
-    const std::string text = PlainDecimalText(value, ".");
-    if (text.find('.') == std::string::npos) {
-        std::int64_t whole = 0;
-        ReadInteger(text, whole);
-        return whole;
-    }
-    double number = 0;
-    ReadDecimal(text, number);
-    return number;
-}
 
 // How long to wait between looks while nothing comes; a signal ends the wait.
 constexpr int PauseMilliseconds = 100;
@@ -39,67 +20,47 @@ constexpr int PauseMilliseconds = 100;
 // The longest that decoded lines wait in the buffer while a log is caught up.
 constexpr auto FlushEvery = std::chrono::milliseconds(100);
 
-Json FrameJson(std::string_view type, int frame, std::string_view date, std::string_view time) {
-    Json line;
-    line["type"] = type;
-    line["frame"] = frame;
-    line["date"] = date;
-    line["time"] = time;
-    return line;
+void PutFrame(JsonWriter& json, std::string_view type, int frame, std::string_view date, std::string_view time) {
+    json.Key("type");
+    json.String(type);
+    json.Key("frame");
+    json.Integer(frame);
+    json.Key("date");
+    json.String(date);
+    json.Key("time");
+    json.String(time);
 }
 
 // Gathers the lines and writes them in large pieces: when the buffer is
 // full, and whenever Flush is called. Remembers the first failed write.
 class LineWriter final : public RawLogObserver {
 public:
-    explicit LineWriter(std::FILE* out) : out_(out) { buffer_.reserve(BufferSize + 4096); }
+    explicit LineWriter(std::FILE* out) : out_(out) {}
 
     void FrameHeader(int frame, std::string_view date, std::string_view time) override {
-        date_ = date;
-        time_ = time;
-        Put(HeaderLine(frame, date, time));
+        rowPrefix_ = RowPrefix(frame, date, time);
+        PutHeaderLine(out_, frame, date, time);
     }
-    void RowDecoded(int frame, std::string_view row) override { Put(RowLine(frame, date_, time_, row)); }
+    void RowDecoded(int, std::string_view row) override { PutRowLine(out_, rowPrefix_, row); }
 
     // Writes what is gathered; false once a write has failed.
     bool Flush() {
-        if (!failed_ && !buffer_.empty()) {
-            errno = 0;
-            if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size() || std::fflush(out_) != 0) {
-                failed_ = true;
-                reason_ = errno != 0 ? std::strerror(errno) : "output refused";
-            }
-        }
-        buffer_.clear();
         lastFlush_ = std::chrono::steady_clock::now();
-        return !failed_;
+        return out_.Flush();
     }
 
     // Flushes when the lines have waited long enough; false once a write has failed.
     bool FlushWhenDue() {
         if (std::chrono::steady_clock::now() - lastFlush_ >= FlushEvery) return Flush();
-        return !failed_;
+        return !out_.Failed();
     }
 
-    bool Failed() const { return failed_; }
-    const std::string& Reason() const { return reason_; }
+    const std::string& Reason() const { return out_.Error(); }
 
 private:
-    static constexpr std::size_t BufferSize = 1 << 18;
-
-    void Put(const std::string& line) {
-        if (failed_) return;
-        buffer_ += line;
-        if (buffer_.size() >= BufferSize) Flush();
-    }
-
-    std::FILE* out_;
-    std::string buffer_;
+    OutputWriter out_;
     std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
-    std::string date_;
-    std::string time_;
-    bool failed_ = false;
-    std::string reason_;
+    std::string rowPrefix_;
 };
 
 // Status fields that keep nothing: the lines carry what is followed.
@@ -157,23 +118,48 @@ int FollowInput(const std::string& path, TelemetryStore& store, NoFields& fields
 
 }  // namespace
 
-std::string HeaderLine(int frame, std::string_view date, std::string_view time) {
-    return FrameJson("header", frame, date, time).dump() + "\n";
+void PutHeaderLine(OutputWriter& out, int frame, std::string_view date, std::string_view time) {
+    JsonWriter json(out, 0);
+    json.BeginObject();
+    PutFrame(json, "header", frame, date, time);
+    json.EndObject();
+    out.Put('\n');
 }
 
-std::string RowLine(int frame, std::string_view date, std::string_view time, std::string_view row) {
-    Json line = FrameJson("row", frame, date, time);
-    Json fields = Json::array();
-    for (const RowField& field : DescribeRow(row)) {
-        Json described;
-        described["channel"] = field.Channel;
-        described["good"] = field.Good;
-        if (field.Channel >= 0 && field.Channel < AnalogChannels) described["value"] = ValueJson(field.Value);
-        if (field.Channel >= AnalogChannels && field.Channel < SlotsPerFrame) described["word"] = field.Word;
-        fields.push_back(std::move(described));
+std::string RowPrefix(int frame, std::string_view date, std::string_view time) {
+    std::string prefix;
+    {
+        OutputWriter out(prefix);
+        JsonWriter json(out, 0);
+        json.BeginObject();
+        PutFrame(json, "row", frame, date, time);
+        json.Key("fields");
+        out.Flush();
     }
-    line["fields"] = std::move(fields);
-    return line.dump() + "\n";
+    return prefix + '[';
+}
+
+// The fields' keys are fixed texts: only a word needs escaping.
+void PutRowLine(OutputWriter& out, std::string_view prefix, std::string_view row) {
+    out.Put(prefix);
+    bool first = true;
+    for (const RowField& field : DescribeRow(row)) {
+        out.Put(first ? std::string_view(R"({"channel":)") : std::string_view(R"(,{"channel":)"));
+        first = false;
+        out.PutInteger(field.Channel);
+        out.Put(field.Good ? std::string_view(R"(,"good":true)") : std::string_view(R"(,"good":false)"));
+        if (field.Channel >= 0 && field.Channel < AnalogChannels) {
+            out.Put(std::string_view(R"(,"value":)"));
+            if (field.Value == NoValue) out.Put(std::string_view("null"));
+            else out.PutValue(field.Value);
+        }
+        if (field.Channel >= AnalogChannels && field.Channel < SlotsPerFrame) {
+            out.Put(std::string_view(R"(,"word":)"));
+            JsonWriter(out, 0).String(field.Word);
+        }
+        out.Put('}');
+    }
+    out.Put(std::string_view("]}\n"));
 }
 
 int FollowLog(const std::string& path, std::FILE* out, std::FILE* err, const volatile std::sig_atomic_t& stop) {
