@@ -29,7 +29,6 @@ public:
     explicit DiscardingFields(bool everyWrite = true) : everyWrite_(everyWrite) {}
     void Write(FieldId, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
     void SetBusy(bool) override {}
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return everyWrite_; }
 
 private:

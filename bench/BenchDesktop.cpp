@@ -102,7 +102,6 @@ class LastTexts final : public StatusFields {
 public:
     void Write(FieldId, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
     void SetBusy(bool) override {}
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return false; }
 };
 

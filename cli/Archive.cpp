@@ -142,7 +142,6 @@ public:
         Dates[static_cast<std::size_t>(frame)] = text;
     }
     void SetBusy(bool) override {}
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return false; }
 
     // Call once after the load: the last frame's words.
@@ -241,7 +240,6 @@ private:
 
         sqlite3_stmt* series = insertSeries_.get();
         std::string text;
-        char number[MaxValueText];
         for (int ch = 0; ch < AnalogChannels; ++ch) {
             text.clear();
             text += '[';
@@ -253,7 +251,7 @@ private:
                     text += "null";
                 } else {
                     any = true;
-                    text.append(number, ValueText(value, number));
+                    AppendValueText(text, ch, value);
                 }
             }
             text += ']';

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "Console.h"
-#include "DecodeOutput.h"
 #include "JsonWriter.h"
 #include "LogInput.h"
+#include "Module1.h"
 
 namespace orbilog::cli {
 namespace {
@@ -20,6 +20,7 @@ constexpr int PauseMilliseconds = 100;
 // The longest that decoded lines wait in the buffer while a log is caught up.
 constexpr auto FlushEvery = std::chrono::milliseconds(100);
 
+// The start of a line's object after its brace, up to the frame's time.
 void PutFrame(JsonWriter& json, std::string_view type, int frame, std::string_view date, std::string_view time) {
     json.Key("type");
     json.String(type);
@@ -39,9 +40,9 @@ public:
 
     void FrameHeader(int frame, std::string_view date, std::string_view time) override {
         rowPrefix_ = RowPrefix(frame, date, time);
-        PutHeaderLine(out_, frame, date, time);
+        WriteHeaderLine(out_, frame, date, time);
     }
-    void RowDecoded(int, std::string_view row) override { PutRowLine(out_, rowPrefix_, row); }
+    void RowDecoded(int, std::string_view row) override { WriteRowLine(out_, rowPrefix_, row); }
 
     // Writes what is gathered; false once a write has failed.
     bool Flush() {
@@ -68,7 +69,6 @@ class NoFields final : public StatusFields {
 public:
     void Write(FieldId, std::string_view) override {}
     void SetBusy(bool) override {}
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return false; }
 };
 
@@ -118,7 +118,7 @@ int FollowInput(const std::string& path, TelemetryStore& store, NoFields& fields
 
 }  // namespace
 
-void PutHeaderLine(OutputWriter& out, int frame, std::string_view date, std::string_view time) {
+void WriteHeaderLine(OutputWriter& out, int frame, std::string_view date, std::string_view time) {
     JsonWriter json(out, 0);
     json.BeginObject();
     PutFrame(json, "header", frame, date, time);
@@ -140,7 +140,7 @@ std::string RowPrefix(int frame, std::string_view date, std::string_view time) {
 }
 
 // The fields' keys are fixed texts: only a word needs escaping.
-void PutRowLine(OutputWriter& out, std::string_view prefix, std::string_view row) {
+void WriteRowLine(OutputWriter& out, std::string_view prefix, std::string_view row) {
     out.Put(prefix);
     bool first = true;
     for (const RowField& field : DescribeRow(row)) {
@@ -151,7 +151,7 @@ void PutRowLine(OutputWriter& out, std::string_view prefix, std::string_view row
         if (field.Channel >= 0 && field.Channel < AnalogChannels) {
             out.Put(std::string_view(R"(,"value":)"));
             if (field.Value == NoValue) out.Put(std::string_view("null"));
-            else out.PutValue(field.Value);
+            else out.PutValue(field.Channel, field.Value);
         }
         if (field.Channel >= AnalogChannels && field.Channel < SlotsPerFrame) {
             out.Put(std::string_view(R"(,"word":)"));

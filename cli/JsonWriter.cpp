@@ -64,15 +64,10 @@ void JsonWriter::Bool(bool value) {
     out_.Put(value ? std::string_view("true") : std::string_view("false"));
 }
 
-void JsonWriter::Null() {
-    BeforeValue();
-    out_.Put(std::string_view("null"));
-}
-
-void JsonWriter::Value(float value) {
+void JsonWriter::Value(int channel, float value) {
     BeforeValue();
     if (value == NoValue) out_.Put(std::string_view("null"));
-    else out_.PutValue(value);
+    else out_.PutValue(channel, value);
 }
 
 void JsonWriter::Quoted(std::string_view text) {

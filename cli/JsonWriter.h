@@ -24,9 +24,8 @@ public:
     void String(std::string_view text);
     void Integer(std::int64_t value);
     void Bool(bool value);
-    void Null();
-    // A calibrated value, or null for NoValue.
-    void Value(float value);
+    // A value held for analog channel 0..59, or null for NoValue.
+    void Value(int channel, float value);
 
 private:
     void BeforeValue();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +25,9 @@ public:
     }
     void Put(std::string_view text);
     void PutInteger(std::int64_t value);
-    // A calibrated value as its plain decimal text ("-54.64", "12", "0").
-    void PutValue(float value);
+    // A value held for analog channel 0..59 as its plain decimal text
+    // ("-54.64", "12", "0"), from the value table.
+    void PutValue(int channel, float value);
 
     // Hands everything buffered on and flushes the file. False once any
     // write has failed.
@@ -40,32 +40,12 @@ private:
     static constexpr std::size_t Capacity = 1 << 16;
     void Drain();
 
-    // Texts of values written lately, by their bits: a log repeats its
-    // values often. An empty size marks a free entry.
-    struct CachedText {
-        std::uint32_t Bits;
-        std::uint8_t Size;
-        char Text[11];
-    };
-    static constexpr int CacheBits = 14;
-    static CachedText* NewCache();
-    struct FreeDeleter {
-        void operator()(void* p) const { std::free(p); }
-    };
-
     std::FILE* file_ = nullptr;
     std::string* text_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    std::unique_ptr<CachedText[], FreeDeleter> texts_;  // fresh zero pages, touched where used
     bool failed_ = false;
     std::string error_;
 };
-
-// The plain decimal text of a calibrated value into out (room for
-// MaxValueText bytes); returns its end. Matches PlainDecimalText(value, ".")
-// for every value.
-inline constexpr std::size_t MaxValueText = 48;
-char* ValueText(float value, char* out);
 
 }  // namespace orbilog::cli

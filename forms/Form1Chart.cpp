@@ -28,13 +28,15 @@ void Form1::Option1_Click(std::int16_t index) {
     // would show it and the frame's time. A frame without a value hands over
     // the empty text, so that the line breaks there.
     MSChart1& chart = *chart_;
-    const std::string separator = fields_.DecimalSeparator();
+    std::string text;
     chart.SetRowCount(static_cast<std::int16_t>(store_.CurrentFrame + 1));
     for (int r = 0; r <= store_.CurrentFrame; ++r) {
         const float value = store_.FrameRecords[static_cast<std::size_t>(r)][static_cast<std::size_t>(index)];
         chart.SetRow(static_cast<std::int16_t>(r + 1));
         chart.SetColumn(1);
-        chart.SetData(value == NoValue ? QString() : QString::fromStdString(PlainDecimalText(value, separator)));
+        text.clear();
+        if (value != NoValue) AppendValueText(text, index, value);
+        chart.SetData(fields_.ShownValue(text));
         chart.SetRowLabel(QString::fromStdString(store_.FrameLabels[static_cast<std::size_t>(r)]));
     }
 }

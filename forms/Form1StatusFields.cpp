@@ -25,7 +25,9 @@ void Form1StatusFields::Write(FieldId field, std::string_view text) {
         break;
     }
     if (box == nullptr) return;
-    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString shown = field.Kind == FieldKind::Text1
+                              ? ShownValue(text)
+                              : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     FitFontToWidth(box, shown, TextWidth(box));
     box->setText(shown);
     box->setCursorPosition(0);  // a long text shows its start
@@ -40,8 +42,11 @@ void Form1StatusFields::SetBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-std::string Form1StatusFields::DecimalSeparator() const {
-    return form_.locale().decimalPoint().toStdString();
+QString Form1StatusFields::ShownValue(std::string_view text) const {
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString separator = form_.locale().decimalPoint();
+    if (separator != u'.') shown.replace(u'.', separator);
+    return shown;
 }
 
 }  // namespace orbilog

@@ -44,7 +44,6 @@ public:
         last[FieldName(field)] = std::string(text);
     }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
-    std::string DecimalSeparator() const override { return "."; }
     bool WantsEveryWrite() const override { return everyWrite_; }
 
     std::vector<std::pair<std::string, std::string>> writes;

@@ -64,14 +64,18 @@ many_bytes=$(cat "${passes[@]}" | wc -c)
 big_bytes=$(stat -c %s "$work/big.raw")
 awk -v runs="$runs" -v ob="$one_bytes" -v mb="$many_bytes" -v bb="$big_bytes" \
   -v d1="${m[decode_one]}" -v w1="${m[wc_one]}" -v dm="${m[decode_many]}" -v wm="${m[wc_many]}" \
-  -v db="${m[decode_big]}" -v wb="${m[wc_big]}" -v am="${m[archive_many]}" -v fb="${m[follow_big]}" 'BEGIN {
+  -v db="${m[decode_big]}" -v wb="${m[wc_big]}" -v am="${m[archive_many]}" -v fb="${m[follow_big]}" '
+function row(work, a, b, target) {
+  printf "%-34s %10.4f %10.4f %8.2f %8s %5s\n", work, a, b, a / b, target, a / b <= target ? "yes" : "NO"
+}
+BEGIN {
   printf "\n%d runs each, medians in seconds\n", runs
-  printf "%-34s %10s %10s %8s %8s\n", "work", "decode", "wc -l", "ratio", "target"
-  printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("one pass (%d KB)", ob / 1024), d1, w1, d1 / w1, "3"
-  printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("200 passes, one call (%.0f MB)", mb / 1048576), dm, wm, dm / wm, "8"
-  printf "%-34s %10.4f %10.4f %8.2f %8s\n", sprintf("one large log (%.0f MB)", bb / 1048576), db, wb, db / wb, "5"
-  printf "%-34s %10.4f %10.4f %8.2f %8s\n", "200 passes into a new archive", am, dm, am / dm, "2"
+  printf "%-34s %10s %10s %8s %8s %5s\n", "work", "decode", "wc -l", "ratio", "at most", "met"
+  row("one pass (" int(ob / 1024) " KB)", d1, w1, 2)
+  row(sprintf("200 passes, one call (%.0f MB)", mb / 1048576), dm, wm, 5)
+  row(sprintf("one large log (%.0f MB)", bb / 1048576), db, wb, 3)
+  row("200 passes into a new archive", am, dm, 2)
   printf "(the archive is timed against decoding the 200 passes to JSON)\n"
-  printf "%-34s %10.4f %10.4f %8.2f %8s\n", "following the large log, caught up", fb, db, fb / db, "2"
+  row("following the large log, caught up", fb, db, 2)
   printf "(following is timed against decoding the large log to JSON)\n"
 }'

@@ -1,13 +1,9 @@
 #include "Calibrate.h"
 
-#include <array>
-#include <atomic>
-#include <bit>
 #include <cmath>
 #include <string>
 
 #include "NumberText.h"
-#include "TelemetryStore.h"
 
 namespace orbilog {
 namespace {
@@ -119,20 +115,5 @@ float RoundToCentsQuickly(double v) {
 float Calibrate(std::int16_t channel, double x) { return RoundToCentsQuickly(Formula(channel, x)); }
 
 float CalibrateByDecimalText(std::int16_t channel, double x) { return RoundToCents(Formula(channel, x)); }
-
-float CalibratedValue(int channel, int reading) {
-    // Each pair is worked out the first time it is asked for, so that start-up
-    // costs nothing. A slot holds the value's bits inverted; 0 (the bits of a
-    // NaN, which no calibration gives) marks one not worked out yet. Threads
-    // that race on a slot store the same bits.
-    static std::atomic<std::uint32_t> table[AnalogChannels * 1000];
-    std::atomic<std::uint32_t>& slot = table[static_cast<std::size_t>(channel * 1000 + reading)];
-    std::uint32_t bits = slot.load(std::memory_order_relaxed);
-    if (bits == 0) {
-        bits = ~std::bit_cast<std::uint32_t>(Calibrate(static_cast<std::int16_t>(channel), reading));
-        slot.store(bits, std::memory_order_relaxed);
-    }
-    return std::bit_cast<float>(~bits);
-}
 
 }  // namespace orbilog

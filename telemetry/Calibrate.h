@@ -14,7 +14,4 @@ float Calibrate(std::int16_t channel, double x);
 // (Calibrate takes a shorter road where it gives the same value).
 float CalibrateByDecimalText(std::int16_t channel, double x);
 
-// The same result, kept after it is first worked out.
-float CalibratedValue(int channel, int reading);
-
 }  // namespace orbilog

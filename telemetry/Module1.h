@@ -17,3 +17,4 @@
 #include "RowFields.h"
 #include "StatusFields.h"
 #include "TelemetryStore.h"
+#include "ValueTable.h"

@@ -4,13 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 
-#include "Calibrate.h"
 #include "Latin1.h"
 #include "LeadingNumber.h"
-#include "PlainDecimal.h"
 #include "RowDecodeSession.h"
 
 namespace orbilog {
@@ -38,52 +35,8 @@ void KeepDigitalWord(std::string& word, const char* reading) {
     }
 }
 
-template <typename T>
-T* ZeroedArray(std::size_t count) {
-    // calloc hands large blocks over as fresh zero pages, touched only where used.
-    void* memory = std::calloc(count, sizeof(T));
-    if (!memory) throw std::bad_alloc();
-    return static_cast<T*>(memory);
-}
-
-ValueCache::ValueCache()
-    : values_(ZeroedArray<std::uint32_t>(AnalogChannels * 1000)), texts_(ZeroedArray<Entry>(AnalogChannels * 1000)) {}
-
-std::uint32_t ValueCache::Fill(std::size_t at) {
-    const auto bits = ~std::bit_cast<std::uint32_t>(CalibratedValue(static_cast<int>(at / 1000), static_cast<int>(at % 1000)));
-    values_.get()[at] = bits;
-    return bits;
-}
-
-ValueCache& ValueCache::ForThisThread(std::string_view separator) {
-    thread_local ValueCache cache;
-    if (separator != cache.separator_) {
-        cache.separator_ = separator;
-        if (cache.anyText_)
-            for (int i = 0; i < AnalogChannels * 1000; ++i) cache.texts_.get()[static_cast<std::size_t>(i)].Size = 0;
-        cache.anyText_ = false;
-    }
-    return cache;
-}
-
-std::string_view ValueCache::Text(int channel, int reading) {
-    Entry& entry = texts_.get()[static_cast<std::size_t>(channel * 1000 + reading)];
-    if (entry.Size == 0) {
-        anyText_ = true;
-        std::string text = PlainDecimalText(Value(channel, reading), separator_);
-        if (text.size() > sizeof entry.Text) {
-            overflow_ = std::move(text);
-            return overflow_;
-        }
-        std::memcpy(entry.Text, text.data(), text.size());
-        entry.Size = static_cast<std::uint8_t>(text.size());
-    }
-    return std::string_view(entry.Text, entry.Size);
-}
-
 RowDecodeSession::RowDecodeSession(StatusFields& fields)
     : fields_(fields),
-      values_(ValueCache::ForThisThread(fields.DecimalSeparator())),
       everyWrite_(fields.WantsEveryWrite()) {
     boxes_.fill(NoBox);
 }
@@ -101,8 +54,8 @@ void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
         if (read.Good) {
             ++good;
             if (ch < AnalogChannels) {
-                frame[static_cast<std::size_t>(ch)] = values_.Value(ch, read.Reading);
-                if (everyWrite_) fields_.Write(Text1(ch), values_.Text(ch, read.Reading));
+                frame[static_cast<std::size_t>(ch)] = CalibratedValue(ch, read.Reading);
+                if (everyWrite_) fields_.Write(Text1(ch), CalibratedText(ch, read.Reading));
                 else boxes_[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(read.Reading);
             } else if (ch < SlotsPerFrame) {
                 frame[static_cast<std::size_t>(ch)] = NoValue;
@@ -135,7 +88,7 @@ void RowDecodeSession::Flush(const TelemetryStore& store) {
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         const std::int16_t box = boxes_[static_cast<std::size_t>(ch)];
         if (box == NoBox) continue;
-        fields_.Write(Text1(ch), box == DotBox ? std::string_view(".") : values_.Text(ch, box));
+        fields_.Write(Text1(ch), box == DotBox ? std::string_view(".") : CalibratedText(ch, box));
         boxes_[static_cast<std::size_t>(ch)] = NoBox;
     }
     if (countsHeld_) {

@@ -1,7 +1,7 @@
 #include "RowFields.h"
 
-#include "Calibrate.h"
 #include "RowDecodeSession.h"
+#include "ValueTable.h"
 
 namespace orbilog {
 

@@ -29,14 +29,14 @@ inline FieldId Text4() { return {FieldKind::Text4, 0}; }
 std::string FieldName(FieldId field);
 
 // Where the decoding reports. Each write replaces the field's whole text
-// (UTF-8). Busy and idle bracket a load.
+// (UTF-8); values are written with "." as decimal separator, and a window
+// that shows another puts it in where it shows them. Busy and idle bracket a
+// load.
 class StatusFields {
 public:
     virtual ~StatusFields() = default;
     virtual void Write(FieldId field, std::string_view text) = 0;
     virtual void SetBusy(bool busy) = 0;
-    // The separator used when values are written as text.
-    virtual std::string DecimalSeparator() const = 0;
     // Whether every write must reach the sink as it happens. A sink that keeps
     // only the last text of each field and shows nothing while a load runs may
     // answer false: a load then writes each value box and the value counts

@@ -73,8 +73,6 @@ TelemetryStore::TelemetryStore() {
     for (FrameRecord& frame : FrameRecords) frame.fill(NoValue);
 }
 
-const ChannelInfo& AnalogChannelInfo(int channel) { return kAnalogChannels.at(channel); }
-
 void ResetTelemetry(TelemetryStore& store) {
     for (int ch = 0; ch < AnalogChannels; ++ch) store.ChannelTable[ch] = kAnalogChannels[ch];
     store.GoodValueCount = 0;

@@ -49,7 +49,4 @@ void ResetTelemetry(TelemetryStore& store);
 // LogPath set to path.
 void StartNewLog(TelemetryStore& store, const std::string& path);
 
-// The fixed name and unit of analog channel 0..59.
-const ChannelInfo& AnalogChannelInfo(int channel);
-
 }  // namespace orbilog

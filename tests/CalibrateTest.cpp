@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "Module1.h"
 
@@ -37,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CalibrationCase{13, 3, 0.02f},        // 0.015 goes up
                       CalibrationCase{11, 0, 95.65f}));     // 95.6522 goes down
 
-TEST(Calibrate, EveryPairIsAValueInRangeWithAtMostTwoDecimals) {
+// The value table built with the library holds, for each pair, Calibrate's
+// value and its plain decimal text, and finds the pair's reading back.
+TEST(Calibrate, EveryPairIsAValueInRangeWithAtMostTwoDecimalsAsTheTableHoldsIt) {
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         for (int x = 0; x < 1000; ++x) {
             const float value = Calibrate(static_cast<std::int16_t>(ch), x);
@@ -45,7 +49,11 @@ TEST(Calibrate, EveryPairIsAValueInRangeWithAtMostTwoDecimals) {
             ASSERT_GE(value, -4514.4f);
             ASSERT_LE(value, 4995.0f);
             ASSERT_FALSE(value == 0.0f && std::signbit(value)) << ch << " " << x;
-            ASSERT_EQ(CalibratedValue(ch, x), value);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(CalibratedValue(ch, x)), std::bit_cast<std::uint32_t>(value));
+            ASSERT_EQ(CalibratedText(ch, x), PlainDecimalText(value, ".")) << ch << " " << x;
+            const int reading = ReadingOf(ch, value);
+            ASSERT_GE(reading, 0) << ch << " " << x;
+            ASSERT_EQ(CalibratedValue(ch, reading), value) << ch << " " << x;
             // The shorter road Calibrate takes gives exactly the value of the decimal rounding.
             ASSERT_EQ(value, CalibrateByDecimalText(static_cast<std::int16_t>(ch), x)) << ch << " " << x;
             const double cents = static_cast<double>(value) * 100.0;

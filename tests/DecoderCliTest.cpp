@@ -66,9 +66,9 @@ TEST(Decoder, EveryCalibratedValueIsWrittenAsItsPlainText) {
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         for (int x = 0; x < 1000; ++x) {
             const float value = CalibratedValue(ch, x);
-            store->FrameRecords[0][0] = value;
+            store->FrameRecords[0][static_cast<std::size_t>(ch)] = value;
             const Json doc = Json::parse(cli::DecodeJson("p", *store, fields, outcome));
-            ASSERT_EQ(doc["values"][0][0].dump(), PlainDecimalText(value, ".")) << ch << " " << x;
+            ASSERT_EQ(doc["values"][0][ch].dump(), PlainDecimalText(value, ".")) << ch << " " << x;
             if (x > 20) x += 37;  // a sample of each channel is enough for the JSON path
         }
     }
@@ -158,8 +158,13 @@ TEST(Decoder, AFailedWriteIsReportedWithItsReason) {
     for (int frame = 0; frame < 200; ++frame) longLog += Header("880715 000000") + "\n" + Row(0, kReadings) + "\n";
     TempLog large(longLog);
     const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {sample}, {"--csv", sample}, {large.path()}, {"--csv", large.path()}, {"--help"}, {"--version"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{sample},
+                                                                  {"--csv", sample},
+                                                                  {large.path()},
+                                                                  {"--csv", large.path()},
+                                                                  {sample, large.path()},
+                                                                  {"--help"},
+                                                                  {"--version"}}) {
         const Outcome run = Decode(args, "/dev/null", "/dev/full");
         EXPECT_EQ(run.status, 1) << args.back();
         EXPECT_EQ(run.err, "orbilog-decode: write error: No space left on device\n") << args.back();
@@ -198,13 +203,22 @@ TEST(Decoder, WarnsWhenTheLogIsCutAfter501Frames) {
     EXPECT_EQ(doc["frame_labels"].size(), 501u);
 }
 
-TEST(Decoder, DecodesTheSampleLog) {
-    const Outcome run = Decode({ORBILOG_SAMPLES_DIR "/uo11-sample.raw"});
+// The sample log's whole output, byte for byte, against the reference kept
+// beside it, whose values were checked by hand against the channels'
+// formulas (frame 0: channel 0 reads 481, 980.4 - 1.9 * 481 = 66.5; channel
+// 11 reads 251, 95.6522 - 0.289855 * 251 = 22.898595, so 22.9). A wrong
+// factor, rounding or layout in any channel shows here. It runs on a copy.
+TEST(Decoder, TheSampleLogGivesItsReferenceOutput) {
+    const TempLog copy(testing::ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), "uo11-sample.raw");
+    const Outcome run = Decode({"uo11-sample.raw"}, "/dev/null", "", copy.folder());
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string reference = testing::ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.json");
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(run.out, reference);
     const Json doc = Json::parse(run.out);
-    EXPECT_GE(doc["frames"].get<int>(), 3);
-    EXPECT_GT(doc["bad_values"].get<int>(), 0);
-    EXPECT_GT(doc["good_values"].get<int>(), doc["bad_values"].get<int>());
+    EXPECT_EQ(doc["values"][0][0], 66.5);
+    EXPECT_EQ(doc["values"][0][11], 22.9);
 }
 
 }  // namespace

@@ -15,8 +15,12 @@ struct Outcome {
 
 // Runs orbilog-decode with the given arguments and empty standard input (or
 // the file input), and stops it after two minutes. Standard output goes to
-// the file named by output when one is given (out stays empty then).
+// the file named by output when one is given (out stays empty then). It runs
+// in folder when one is given.
 Outcome Decode(const std::vector<std::string>& args, const std::string& input = "/dev/null",
-               const std::string& output = "");
+               const std::string& output = "", const std::string& folder = "");
+
+// A file's bytes.
+std::string ReadBytes(const std::string& path);
 
 }  // namespace orbilog::testing

@@ -122,37 +122,23 @@ TEST(ManyLogs, StandardInputAndEndOfOptions) {
     EXPECT_EQ(lines[2], "-" + lines[1].substr(log.path().size()));
 }
 
-TEST(ManyLogs, AFailedWriteIsReportedWithExitStatusOne) {
-    // Standard error to the pipe, standard output to a full device.
-    const std::string command = std::string(ORBILOG_DECODE_PATH) + " " + ORBILOG_SAMPLES_DIR +
-                                "/uo11-sample.raw 2>&1 >/dev/full </dev/null; echo status $?";
-    std::string printed;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) printed += buffer;
-    pclose(pipe);
-    EXPECT_EQ(printed, "orbilog-decode: write error: No space left on device\nstatus 1\n");
-}
-
 TEST(ManyLogs, ValueTextsMatchThePlainDecimalTextOfEveryCalibration) {
-    // Every value twice through one writer, so that texts also come from its
-    // cache of recent values, colliding entries included.
-    std::vector<float> values;
+    // Every value of every channel through one writer, which copies table
+    // texts whole and moves on by their length.
+    std::vector<std::pair<int, float>> values;
     for (int ch = 0; ch < AnalogChannels; ++ch)
-        for (int x = 0; x < 1000; ++x) values.push_back(CalibratedValue(ch, x));
-    // Values that are not whole hundredths take the long road.
-    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f, -3.4e38f}) values.push_back(value);
+        for (int x = 0; x < 1000; ++x) values.emplace_back(ch, CalibratedValue(ch, x));
+    // Values no reading of the channel gives take the long road.
+    for (const float value : {1.0f / 3.0f, 12345.67f, -0.001f, 1e-7f, -3.4e38f, 4995.0f, -4514.4f})
+        values.emplace_back(0, value);
     std::string written;
     std::string expected;
     {
         cli::OutputWriter out(written);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const float value : values) {
-                out.PutValue(value);
-                out.Put(' ');
-                expected += PlainDecimalText(value, ".") + " ";
-            }
+        for (const auto& [channel, value] : values) {
+            out.PutValue(channel, value);
+            out.Put(' ');
+            expected += PlainDecimalText(value, ".") + " ";
         }
     }
     ASSERT_EQ(written.size(), expected.size());

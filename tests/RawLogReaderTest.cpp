@@ -322,25 +322,21 @@ TEST_F(RawLogReaderTest, ASinkOfLastTextsEndsWithTheSameTexts) {
     const std::string log = Header("880715 093012") + "\n" + Row(0, kReadings) + "\n" + Row(20, kReadings) + "\n" +
                             Header("880715 093112") + "\n" + Row(0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) + "\n" +
                             Row(60, kReadings) + "\n" + damaged + "\n";
-    for (const std::string separator : {".", ","}) {
-        TempLog file(log);
-        RecordedFields every;
-        every.separator = separator;
-        ResetTelemetry(*store);
-        LoadRawLog(*store, every, file.path());
-        RecordedFields lastOnly;
-        lastOnly.separator = separator;
-        lastOnly.everyWrite = false;
-        ResetTelemetry(*store);
-        LoadRawLog(*store, lastOnly, file.path());
+    TempLog file(log);
+    RecordedFields every;
+    ResetTelemetry(*store);
+    LoadRawLog(*store, every, file.path());
+    RecordedFields lastOnly;
+    lastOnly.everyWrite = false;
+    ResetTelemetry(*store);
+    LoadRawLog(*store, lastOnly, file.path());
 
-        EXPECT_EQ(lastOnly.last, every.last) << separator;
-        EXPECT_EQ(lastOnly.CountWrites("Text3(4)"), 1);
-        EXPECT_EQ(lastOnly.CountWrites("Text1(0)"), 1);
-        EXPECT_EQ(lastOnly.writes.back().first, "Text3(3)");
-        EXPECT_EQ(lastOnly.Last("Text1(29)"), ".");
-        EXPECT_EQ(lastOnly.Last("Text1(1)"), separator == "," ? "-67,7" : "-67.7");
-    }
+    EXPECT_EQ(lastOnly.last, every.last);
+    EXPECT_EQ(lastOnly.CountWrites("Text3(4)"), 1);
+    EXPECT_EQ(lastOnly.CountWrites("Text1(0)"), 1);
+    EXPECT_EQ(lastOnly.writes.back().first, "Text3(3)");
+    EXPECT_EQ(lastOnly.Last("Text1(29)"), ".");
+    EXPECT_EQ(lastOnly.Last("Text1(1)"), "-67.7");
 }
 
 }  // namespace

@@ -127,13 +127,12 @@ TEST_F(RowDecoderTest, TheLastFieldOfAChannelWinsAndCountsAccumulate) {
     EXPECT_EQ(fields.CountWrites("Text3(4)"), 2);
 }
 
-TEST_F(RowDecoderTest, WritesIntoCurrentFrameWithTheCallersSeparator) {
+TEST_F(RowDecoderTest, WritesIntoCurrentFrameWithAPoint) {
     store->CurrentFrame = 3;
-    fields.separator = ",";
     DecodeLastField("051235");
     EXPECT_EQ(store->FrameRecords[3][5], 1.23f);
     EXPECT_EQ(store->FrameRecords[0][5], NoValue);
-    EXPECT_EQ(fields.Last("Text1(5)"), "1,23");
+    EXPECT_EQ(fields.Last("Text1(5)"), "1.23");
 }
 
 TEST_F(RowDecoderTest, RefusesARowOfAnotherLengthOrAFrameOutOfRange) {

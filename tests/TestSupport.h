@@ -18,7 +18,6 @@ public:
         last[FieldName(field)] = std::string(text);
     }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
-    std::string DecimalSeparator() const override { return separator; }
     bool WantsEveryWrite() const override { return everyWrite; }
 
     // The last text of a field, or "<unwritten>".
@@ -31,7 +30,6 @@ public:
     std::vector<std::pair<std::string, std::string>> writes;
     std::map<std::string, std::string> last;
     std::vector<bool> busyChanges;
-    std::string separator = ".";
     bool everyWrite = true;
 };
 

@@ -56,6 +56,13 @@ struct Window : TestWindow {
         QTest::qWait(20);
     }
     void Answer(const QString& name, int type) { Save->Answer = {Folder.filePath(name), type}; }
+    // A copy of the sample log in the folder: opening a log writes its
+    // companion file beside it, which must not land in the source tree.
+    QString Sample() const {
+        const QString copy = Folder.filePath(QStringLiteral("uo11-sample.raw"));
+        if (!QFile::exists(copy)) QFile::copy(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), copy);
+        return copy;
+    }
 };
 
 // The rows of a CSV text, each a list of cells with quotes removed.
@@ -139,7 +146,7 @@ private slots:
         QTest::addColumn<int>("first");  // the rows zoomed to, 0 for every frame
         QTest::addColumn<int>("last");
         QTest::addColumn<QString>("locale");
-        const QString sample = QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw");
+        const QString sample = QStringLiteral("sample");
         QTest::newRow("sample, every frame") << sample << 0 << 0 << 0 << "C";
         QTest::newRow("sample, frames 1 to 2 shown") << sample << 0 << 2 << 3 << "C";
         QTest::newRow("a decimal comma on screen") << sample << 0 << 0 << 0 << "de_DE";
@@ -154,6 +161,7 @@ private slots:
         QFETCH(QString, locale);
         Window w;
         w.Form->setLocale(QLocale(locale));
+        if (log == "sample") log = w.Sample();
         if (log == "gap") {
             log = WriteLog(w.Folder, QStringLiteral("gap.raw"),
                            {Header(QStringLiteral("880715 093012")),
@@ -199,7 +207,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, scale);
         Window w;
-        w.Open(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"));
+        w.Open(w.Sample());
         w.Choose(0);
         w.Answer(name, type);
         w.Menu().SaveImage_Click();
@@ -241,7 +249,7 @@ private slots:
 
     void copyPutsThePictureOnTheClipboard() {
         Window w;
-        w.Open(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"));
+        w.Open(w.Sample());
         w.Choose(0);
         QGuiApplication::clipboard()->clear();
         w.Menu().CopyImage->trigger();

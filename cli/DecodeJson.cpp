@@ -1,0 +1,76 @@
+#include "DecodeJson.h"
+
+#include "FramesRead.h"
+#include "JsonWriter.h"
+#include "Utf8Text.h"
+
+namespace orbilog::cli {
+
+void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore& store,
+               const RecordingFields& fields, const LoadOutcome& outcome, JsonLayout layout) {
+    const int frames = FramesRead(store, outcome);
+    JsonWriter json(out, layout == JsonLayout::Indented ? 2 : 0);
+    json.BeginObject();
+    json.Key("path");
+    json.String(PathAsUtf8(path));
+    json.Key("frames");
+    json.Integer(frames);
+    json.Key("current_frame");
+    json.Integer(store.CurrentFrame);
+    json.Key("truncated");
+    json.Bool(outcome.Result == LoadOutcome::Kind::Truncated);
+    json.Key("good_values");
+    json.Integer(static_cast<std::int64_t>(store.GoodValueCount));
+    json.Key("bad_values");
+    json.Integer(static_cast<std::int64_t>(store.BadValueCount));
+
+    json.Key("fields");
+    json.BeginObject();
+    for (int slot = 0; slot < static_cast<int>(fields.Texts().size()); ++slot) {
+        const auto& text = fields.Texts()[static_cast<std::size_t>(slot)];
+        if (!text) continue;
+        json.Key(FieldName(RecordingFields::FieldAt(slot)));
+        json.String(*text);
+    }
+    json.EndObject();
+
+    json.Key("frame_labels");
+    json.BeginArray();
+    for (int frame = 0; frame < frames; ++frame) json.String(store.FrameLabels[static_cast<std::size_t>(frame)]);
+    json.EndArray();
+
+    json.Key("values");
+    json.BeginArray();
+    for (int frame = 0; frame < frames; ++frame) {
+        json.BeginArray();
+        for (int ch = 0; ch < AnalogChannels; ++ch)
+            json.Value(ch, store.FrameRecords[static_cast<std::size_t>(frame)][static_cast<std::size_t>(ch)]);
+        json.EndArray();
+    }
+    json.EndArray();
+
+    json.Key("digital_words");
+    json.BeginArray();
+    for (const std::string& word : store.DigitalWords) json.String(word);
+    json.EndArray();
+
+    json.Key("status_points");
+    json.BeginArray();
+    for (int point = 0; point < StatusPointCount; ++point) json.String(StatusPointText(store, point));
+    json.EndArray();
+
+    json.EndObject();
+    out.Put('\n');
+}
+
+std::string DecodeJson(const std::string& path, const TelemetryStore& store, const RecordingFields& fields,
+                       const LoadOutcome& outcome) {
+    std::string text;
+    {
+        OutputWriter out(text);
+        WriteJson(out, path, store, fields, outcome, JsonLayout::Indented);
+    }
+    return text;
+}
+
+}  // namespace orbilog::cli
