@@ -189,8 +189,8 @@ TEST(FollowCli, WritesALinePerHeaderAndRowAsTheyAreAppended) {
     EXPECT_EQ(follow.Err(), "");
 }
 
-TEST(FollowCli, EndsCleanlyOnSigintAndSigterm) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+TEST(FollowCli, EndsCleanlyOnSigintSigtermAndSighup) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TempLog log(Header("880715 093012") + "\n");
         FollowProcess follow(log.path());
         ASSERT_TRUE(follow.ReadLine());
