@@ -105,8 +105,8 @@ QString QtMSChart1::RowLabel(int row) const {
 QString QtMSChart1::PointText(int row) const {
     if (row < 1 || row > RowCount()) return {};
     const Row& r = rows_[static_cast<std::size_t>(row - 1)];
-    const QString data = r.HasValue ? r.Data : QStringLiteral("no value");
-    return r.Label.isEmpty() ? data : r.Label + QStringLiteral("   ") + data;
+    const QString readout = r.HasValue ? r.Data : QStringLiteral("no value");
+    return r.Label.isEmpty() ? readout : r.Label + QStringLiteral("   ") + readout;
 }
 
 QList<QList<QPointF>> QtMSChart1::Segments() const {

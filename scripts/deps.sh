@@ -18,7 +18,7 @@ packages=(
   libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream strace
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libgcrypt20-dev
   clang libclang-rt-14-dev libbenchmark-dev time
   locales
 )

@@ -74,13 +74,11 @@ TelemetryStore::TelemetryStore() {
 }
 
 void ResetTelemetry(TelemetryStore& store) {
-    for (int ch = 0; ch < AnalogChannels; ++ch) store.ChannelTable[ch] = kAnalogChannels[ch];
+    for (std::size_t ch = 0; ch < kAnalogChannels.size(); ++ch) store.ChannelTable[ch] = kAnalogChannels[ch];
     store.GoodValueCount = 0;
     store.BadValueCount = 0;
-    for (int i = 0; i < FrameCapacity; ++i) {
-        store.FrameLabels[i].clear();
-        store.FrameRecords[i].fill(NoValue);
-    }
+    for (std::string& label : store.FrameLabels) label.clear();
+    for (FrameRecord& frame : store.FrameRecords) frame.fill(NoValue);
 }
 
 void StartNewLog(TelemetryStore& store, const std::string& path) {

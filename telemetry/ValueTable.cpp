@@ -1,7 +1,5 @@
 #include "ValueTable.h"
 
-#include <cmath>
-
 #include "PlainDecimal.h"
 
 namespace orbilog {
@@ -18,7 +16,8 @@ int ReadingOf(int channel, float value) {
     const float high = rising ? last : first;
     if (!(value >= low && value <= high)) return -1;  // NaN too
 
-    auto reading = static_cast<int>(std::lround((value - first) / (last - first) * Last));
+    // value lies between first and last: the guess is 0..Last, rounded.
+    int reading = static_cast<int>((value - first) * detail::ReadingScales[channel] + 0.5f);
     if (reading < 0) reading = 0;
     if (reading > Last) reading = Last;
     // Beyond: the reading's value lies past the one sought, going up the readings.

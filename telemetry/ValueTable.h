@@ -22,6 +22,9 @@ inline constexpr std::size_t ValueSlotSize = 8;
 
 extern const std::uint32_t CalibratedBits[CalibratedPairs];
 extern const char ValueTextSlots[CalibratedPairs * ValueSlotSize + 1];
+// Per channel, readings per unit of value between the first and last
+// reading's values: 999 / (value(999) - value(0)).
+extern const float ReadingScales[AnalogChannels];
 
 }  // namespace detail
 

@@ -87,7 +87,7 @@ TEST(StatusPoints, DecimalDigitsAreReadAsHexadecimal) {
 TEST(StatusPoints, ReadTheWordsAfreshAtEachCallAndSurviveAReset) {
     auto store = std::make_unique<TelemetryStore>();
     for (int point = 0; point < StatusPointCount; ++point)
-        EXPECT_TRUE(StatusPointText(*store, point).ends_with(StatusPoints()[point].TextClear)) << point;
+        EXPECT_TRUE(StatusPointText(*store, point).ends_with(StatusPoints()[static_cast<std::size_t>(point)].TextClear)) << point;
     const std::string before = StatusPointText(*store, 0);
     store->DigitalWords[0] = "800";
     ResetTelemetry(*store);

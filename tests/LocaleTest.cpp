@@ -125,7 +125,7 @@ TEST_P(UnderLocale, LoadGivesTheSameFieldsValuesAndWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, UnderLocale, ::testing::Values("de_DE.UTF-8", "ps_AF.UTF-8"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 5); });
+                         [](const auto& test) { return std::string(test.param).substr(0, 5); });
 
 }  // namespace
 }  // namespace orbilog

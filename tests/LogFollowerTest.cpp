@@ -138,7 +138,7 @@ std::vector<SplitCase> SplitCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FollowInPieces, ::testing::ValuesIn(SplitCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 class LogFollowerTest : public ::testing::Test {
 protected:

@@ -48,59 +48,55 @@ struct MixedLogs {
     }
 };
 
-TEST(ManyLogs, JsonLinesEqualOneCallPerLog) {
-    const MixedLogs logs;
-    const Outcome all = Decode(logs.Paths());
-    EXPECT_EQ(all.status, 1);
-
-    std::string expectedOut;
-    std::string expectedErr;
-    for (const std::string& path : logs.Paths()) {
-        const Outcome one = Decode({path});
-        expectedErr += one.err;
-        if (one.status != 0) {
-            EXPECT_EQ(one.out, "") << path;
-            continue;
-        }
-        // A single log's document is exactly what the tree serializer writes.
-        const Json doc = Json::parse(one.out);
-        EXPECT_EQ(doc.dump(2) + "\n", one.out) << path;
-        expectedOut += doc.dump() + "\n";
+// What a single log prints, as it stands among several: JSON on one line
+// (after a check that the single document is what the tree serializer
+// writes); CSV rows behind a log cell, the header once with a log column.
+std::string AsAmongSeveral(bool csv, const std::string& path, const std::string& single, bool first) {
+    if (!csv) {
+        const Json doc = Json::parse(single);
+        EXPECT_EQ(doc.dump(2) + "\n", single) << path;
+        return doc.dump() + "\n";
     }
-    EXPECT_EQ(all.out, expectedOut);
-    EXPECT_EQ(all.err, expectedErr);
-    EXPECT_EQ(Lines(all.out).size(), 3u);
+    const std::size_t headerEnd = single.find("\r\n") + 2;
+    std::string text = first ? "log," + single.substr(0, headerEnd) : std::string();
+    std::string cell = path;
+    if (path.find_first_of(",\"") != std::string::npos) {
+        cell = "\"";
+        for (char c : path) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+        cell += "\"";
+    }
+    std::stringstream rows(single.substr(headerEnd));
+    for (std::string row; std::getline(rows, row);) text += cell + "," + row + "\n";
+    return text;
 }
 
-TEST(ManyLogs, CsvHasOneHeaderAndALogColumn) {
+TEST(ManyLogs, OneCallPrintsWhatOneCallPerLogPrints) {
     const MixedLogs logs;
-    const Outcome all = Decode([&] {
+    for (const bool csv : {false, true}) {
         std::vector<std::string> args = logs.Paths();
-        args.insert(args.begin(), "--csv");
-        return args;
-    }());
-    EXPECT_EQ(all.status, 1);
+        if (csv) args.insert(args.begin(), "--csv");
+        const Outcome all = Decode(args);
+        EXPECT_EQ(all.status, 1);
 
-    std::string expectedOut;
-    std::string expectedErr;
-    for (const std::string& path : logs.Paths()) {
-        const Outcome one = Decode({"--csv", path});
-        expectedErr += one.err;
-        if (one.status != 0) continue;
-        const std::size_t headerEnd = one.out.find("\r\n") + 2;
-        if (expectedOut.empty()) expectedOut = "log," + one.out.substr(0, headerEnd);
-        std::string cell = path;
-        if (path.find_first_of(",\"") != std::string::npos) {
-            cell = "\"";
-            for (char c : path) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
-            cell += "\"";
+        std::string expectedOut;
+        std::string expectedErr;
+        for (const std::string& path : logs.Paths()) {
+            const Outcome one = Decode(csv ? std::vector<std::string>{"--csv", path} : std::vector<std::string>{path});
+            expectedErr += one.err;
+            if (one.status != 0) {
+                EXPECT_EQ(one.out, "") << path;
+                continue;
+            }
+            expectedOut += AsAmongSeveral(csv, path, one.out, expectedOut.empty());
         }
-        std::stringstream rows(one.out.substr(headerEnd));
-        for (std::string row; std::getline(rows, row);) expectedOut += cell + "," + row + "\n";
+        EXPECT_EQ(all.out, expectedOut) << (csv ? "CSV" : "JSON");
+        EXPECT_EQ(all.err, expectedErr) << (csv ? "CSV" : "JSON");
+        if (csv)
+            EXPECT_NE(all.out.find("\"" + logs.odd.folder() + "/odd, \"\"name\"\".raw\",1,09:31:12,"),
+                      std::string::npos);
+        else
+            EXPECT_EQ(Lines(all.out).size(), 3u);
     }
-    EXPECT_EQ(all.out, expectedOut);
-    EXPECT_EQ(all.err, expectedErr);
-    EXPECT_NE(all.out.find("\"" + logs.odd.folder() + "/odd, \"\"name\"\".raw\",1,09:31:12,"), std::string::npos);
 }
 
 TEST(ManyLogs, StandardInputAndEndOfOptions) {

@@ -50,8 +50,8 @@ TEST_F(RawLogReaderTest, TheWorkedRoad) {
     EXPECT_EQ(fields.Last("Text3(4)"), "10 good / 0 bad values");
     EXPECT_EQ(fields.Last("Text3(3)"), "1 good / 0 bad raws");
     for (int ch = 0; ch < 10; ++ch) {
-        const float value = Calibrate(static_cast<std::int16_t>(ch), kReadings[ch]);
-        EXPECT_EQ(store->FrameRecords[0][ch], value) << ch;
+        const float value = Calibrate(static_cast<std::int16_t>(ch), kReadings[static_cast<std::size_t>(ch)]);
+        EXPECT_EQ(store->FrameRecords[0][static_cast<std::size_t>(ch)], value) << ch;
         EXPECT_EQ(fields.Last("Text1(" + std::to_string(ch) + ")"), PlainDecimalText(value, ".")) << ch;
     }
     EXPECT_EQ(fields.Last("Text1(1)"), "-54.64");
@@ -177,7 +177,7 @@ TEST_F(RawLogReaderTest, GoodFieldsOfChannels70To99CountOnlyAsGood) {
     Load(Header("880715 093012") + "\n" + Row(90, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) + "\n");
     EXPECT_EQ(store->GoodValueCount, 10u);
     EXPECT_EQ(fields.Last("Text3(4)"), "10 good / 0 bad values");
-    for (int ch = 0; ch < SlotsPerFrame; ++ch) EXPECT_EQ(store->FrameRecords[0][ch], NoValue);
+    for (const float value : store->FrameRecords[0]) EXPECT_EQ(value, NoValue);
 }
 
 TEST_F(RawLogReaderTest, NoFrameHeader) {

@@ -49,7 +49,7 @@ TEST_P(FieldCases, ChecksAndStores) {
     EXPECT_EQ(store->GoodValueCount, 9u + (c.good ? 1u : 0u));
     EXPECT_EQ(store->BadValueCount, (!c.good && c.channel >= 0) ? 1u : 0u);
     if (c.channel >= 0) {
-        EXPECT_EQ(store->FrameRecords[0][c.channel], c.value);
+        EXPECT_EQ(store->FrameRecords[0][static_cast<std::size_t>(c.channel)], c.value);
         EXPECT_EQ(fields.Last("Text1(" + std::to_string(c.channel) + ")"), c.box);
     }
     int boxWrites = 0;
@@ -99,7 +99,7 @@ TEST_F(RowDecoderTest, AnOutOfSetCharacterMakesTheRestOfTheRowBad) {
     EXPECT_EQ(store->BadValueCount, 7u);
     EXPECT_EQ(fields.Last("Text1(2)"), "-23.61");
     for (int ch = 3; ch <= 9; ++ch) {
-        EXPECT_EQ(store->FrameRecords[0][ch], NoValue) << ch;
+        EXPECT_EQ(store->FrameRecords[0][static_cast<std::size_t>(ch)], NoValue) << ch;
         EXPECT_EQ(fields.Last("Text1(" + std::to_string(ch) + ")"), ".") << ch;
     }
     EXPECT_EQ(fields.Last("Text3(4)"), "3 good / 7 bad values");

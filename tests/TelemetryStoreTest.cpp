@@ -22,10 +22,9 @@ TEST(ResetTelemetry, EmptiesFramesLabelsAndCountsButKeepsFrameAndWords) {
 
     EXPECT_EQ(store->GoodValueCount, 0u);
     EXPECT_EQ(store->BadValueCount, 0u);
-    for (int f = 0; f < FrameCapacity; ++f) {
-        ASSERT_TRUE(store->FrameLabels[f].empty());
-        for (int ch = 0; ch < SlotsPerFrame; ++ch) ASSERT_EQ(store->FrameRecords[f][ch], NoValue);
-    }
+    for (const std::string& label : store->FrameLabels) ASSERT_TRUE(label.empty());
+    for (const FrameRecord& frame : store->FrameRecords)
+        for (const float value : frame) ASSERT_EQ(value, NoValue);
     EXPECT_EQ(store->CurrentFrame, 7);
     EXPECT_EQ(store->DigitalWords[3], "5BC");
     EXPECT_EQ(store->LogPath, "/tmp/x.raw");
@@ -44,17 +43,17 @@ TEST(ChannelTable, HoldsTheSixtyNamesAndUnits) {
     EXPECT_EQ(table[51].Unit, "V");
     EXPECT_EQ(table[59].Name, "CCD Camera Temp");
     for (int ch : {4, 5, 6, 7, 8, 9, 12}) {
-        EXPECT_FALSE(table[ch].Name.empty()) << ch;
-        EXPECT_TRUE(table[ch].Unit.empty()) << ch;
+        EXPECT_FALSE(table[static_cast<std::size_t>(ch)].Name.empty()) << ch;
+        EXPECT_TRUE(table[static_cast<std::size_t>(ch)].Unit.empty()) << ch;
     }
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         if (ch >= 4 && ch <= 9) continue;
         if (ch == 12) continue;
-        EXPECT_FALSE(table[ch].Unit.empty()) << ch;
+        EXPECT_FALSE(table[static_cast<std::size_t>(ch)].Unit.empty()) << ch;
     }
     for (int ch = AnalogChannels; ch < SlotsPerFrame; ++ch) {
-        EXPECT_TRUE(table[ch].Name.empty());
-        EXPECT_TRUE(table[ch].Unit.empty());
+        EXPECT_TRUE(table[static_cast<std::size_t>(ch)].Name.empty());
+        EXPECT_TRUE(table[static_cast<std::size_t>(ch)].Unit.empty());
     }
 }
 

@@ -21,6 +21,13 @@ constexpr int Channels = orbilog::AnalogChannels;
 constexpr int Readings = orbilog::detail::ReadingsPerChannel;
 constexpr std::size_t TextRoom = orbilog::detail::ValueSlotSize - 1;  // a slot's first byte is the length
 
+// A float's bits as a C++ literal: "0x4475199au".
+std::string HexBits(float value) {
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, std::bit_cast<std::uint32_t>(value), 16).ptr;
+    return "0x" + std::string(number, end) + "u";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,7 +37,13 @@ int main(int argc, char** argv) {
     }
     std::string bits;
     std::string texts;
+    std::string scales;
     for (int ch = 0; ch < Channels; ++ch) {
+        // Written as the bits of the float, so that no decimal rounding comes between.
+        const float first = orbilog::Calibrate(static_cast<std::int16_t>(ch), 0);
+        const float last = orbilog::Calibrate(static_cast<std::int16_t>(ch), Readings - 1);
+        const float scale = static_cast<float>(Readings - 1) / (last - first);
+        scales += "std::bit_cast<float>(" + HexBits(scale) + "),\n";
         for (int x = 0; x < Readings; ++x) {
             const float value = orbilog::Calibrate(static_cast<std::int16_t>(ch), x);
             const std::string text = orbilog::PlainDecimalText(value, ".");
@@ -39,11 +52,7 @@ int main(int argc, char** argv) {
                              text.c_str(), ch, x);
                 return 1;
             }
-            char number[16];
-            const auto end = std::to_chars(number, number + sizeof number, std::bit_cast<std::uint32_t>(value), 16).ptr;
-            bits += "0x";
-            bits.append(number, end);
-            bits += "u,";
+            bits += HexBits(value) + ",";
             bits += x % 8 == 7 ? '\n' : ' ';
             // A slot: "\00N" for the length N, then the text padded with blanks.
             if (x % 8 == 0) texts += "\n    \"";
@@ -64,6 +73,9 @@ int main(int argc, char** argv) {
                                "alignas(64) const char ValueTextSlots[CalibratedPairs * ValueSlotSize + 1] =" +
                                texts +
                                ";\n\n"
+                               "const float ReadingScales[AnalogChannels] = {\n" +
+                               scales +
+                               "};\n\n"
                                "}  // namespace orbilog::detail\n";
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out) {

@@ -1,0 +1,82 @@
+-- The archive's layout 2 (PRAGMA user_version = 2), created in one
+-- transaction on an empty database. Readable with plain sqlite3.
+
+-- Every log once, by the SHA-256 of its bytes; bytes: its size (null for a
+-- log archived by the layout before).
+CREATE TABLE logs (
+  id INTEGER PRIMARY KEY,
+  path TEXT NOT NULL,
+  sha256 TEXT NOT NULL UNIQUE,
+  frames INTEGER NOT NULL,
+  outcome TEXT NOT NULL CHECK (outcome IN ('complete', 'truncated')),
+  good_values INTEGER NOT NULL,
+  bad_values INTEGER NOT NULL,
+  added TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),
+  first_stamp INTEGER,
+  last_stamp INTEGER,
+  bytes INTEGER
+);
+CREATE INDEX logs_by_path ON logs (path);
+CREATE INDEX logs_by_first_stamp ON logs (first_stamp);
+
+-- Each frame's stamp as Unix seconds (UTC), null when the header holds no
+-- valid date and time; date and time keep the header's texts only then.
+-- d60..d69: the status words that came in the frame, as received.
+CREATE TABLE frames (
+  log_id INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
+  frame INTEGER NOT NULL,
+  stamp INTEGER,
+  date TEXT,
+  time TEXT,
+  d60 TEXT, d61 TEXT, d62 TEXT, d63 TEXT, d64 TEXT,
+  d65 TEXT, d66 TEXT, d67 TEXT, d68 TEXT, d69 TEXT,
+  PRIMARY KEY (log_id, frame)
+) WITHOUT ROWID;
+CREATE INDEX frames_by_stamp ON frames (stamp);
+
+-- One row per log and analog channel with at least one value. Frame f's
+-- reading is at bytes 2f and 2f+1: the UTF-8 form of code point
+-- 128 + reading, or of 2047 where the frame has no value. Where several
+-- readings of a channel give the same value, one of them stands for all.
+CREATE TABLE readings (
+  log_id INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
+  channel INTEGER NOT NULL,
+  readings BLOB NOT NULL,
+  UNIQUE (log_id, channel)
+);
+-- No index leads with the channel: it would take a leaf page at each of the
+-- 60 channels into every log's transaction (most of what a log writes). A
+-- channel over many logs goes through each log's (log_id, channel) key.
+
+-- The value of every channel and reading, as orbilog-decode writes it;
+-- code = 64 * reading + channel, the key the samples view looks it up by.
+CREATE TABLE calibration (
+  code INTEGER PRIMARY KEY,
+  channel INTEGER NOT NULL,
+  reading INTEGER NOT NULL,
+  value REAL NOT NULL
+);
+
+-- One row per value; a missing value has no calibration row.
+CREATE VIEW samples AS
+SELECT r.log_id AS log_id, l.path AS path, f.frame AS frame,
+       coalesce(f.date, strftime('%d.%m.%Y', f.stamp, 'unixepoch')) AS date,
+       coalesce(f.time, strftime('%H:%M:%S', f.stamp, 'unixepoch')) AS time,
+       f.stamp AS stamp, r.channel AS channel, c.value AS value
+FROM readings AS r
+JOIN logs AS l ON l.id = r.log_id
+JOIN frames AS f ON f.log_id = r.log_id
+JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + r.channel;
+
+-- The planner's picture of a grown archive (1,000 passes), so that a time
+-- range goes through frames_by_stamp from the first log on.
+ANALYZE sqlite_schema;
+DELETE FROM sqlite_stat1;
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
+  ('logs', 'logs_by_path', '1000 2'),
+  ('logs', 'logs_by_first_stamp', '1000 1'),
+  ('logs', 'sqlite_autoindex_logs_1', '1000 1'),
+  ('frames', 'frames', '501000 501 1'),
+  ('frames', 'frames_by_stamp', '501000 2'),
+  ('readings', 'sqlite_autoindex_readings_1', '60000 60 1'),
+  ('calibration', NULL, '60000');

@@ -1,0 +1,121 @@
+#include "Writer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "Readings.h"
+#include "Stamp.h"
+#include "ValueTable.h"
+
+namespace orbilog::cli::archive {
+
+Writer::Writer(sqlite3* db)
+    : db_(db),
+      findSha_(db, "SELECT 1 FROM logs WHERE sha256 = ?1"),
+      findEarlier_(db, "SELECT id, bytes, sha256 FROM logs WHERE path = ?1 AND bytes IS NOT NULL"),
+      stillThere_(db, "SELECT 1 FROM logs WHERE id = ?1 AND sha256 = ?2"),
+      // Foreign keys stay off (checking them costs a search per row): a log
+      // is taken out with its rows by hand.
+      removeFrames_(db, "DELETE FROM frames WHERE log_id = ?1"),
+      removeReadings_(db, "DELETE FROM readings WHERE log_id = ?1"),
+      removeLog_(db, "DELETE FROM logs WHERE id = ?1"),
+      insertLog_(db,
+                 "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, "
+                 "bytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+      insertFrame_(db,
+                   "INSERT INTO frames (log_id, frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, "
+                   "d68, d69) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"),
+      insertReadings_(db, "INSERT INTO readings (log_id, channel, readings) VALUES (?1, ?2, ?3)") {}
+
+std::vector<EarlierLog> Writer::EarlierLogs(const std::string& path) {
+    std::vector<EarlierLog> logs;
+    findEarlier_.Bind(1, path);
+    while (findEarlier_.Step())
+        logs.push_back({findEarlier_.Integer(0), static_cast<std::uint64_t>(findEarlier_.Integer(1)),
+                        findEarlier_.Text(2)});
+    return logs;
+}
+
+Writer::Result Writer::Add(const DecodedLog& log, const std::vector<EarlierLog>& grownFrom) {
+    Transaction transaction(db_);
+    findSha_.Bind(1, log.Sha256);
+    const bool there = findSha_.Step();
+    findSha_.Reset();
+    if (there) return Result::AlreadyThere;
+
+    bool replaced = false;
+    for (const EarlierLog& earlier : grownFrom) {
+        // Another process may have taken it out already.
+        stillThere_.Bind(1, earlier.Id).Bind(2, earlier.Sha256);
+        const bool still = stillThere_.Step();
+        stillThere_.Reset();
+        if (!still) continue;
+        removeFrames_.Bind(1, earlier.Id).Run();
+        removeReadings_.Bind(1, earlier.Id).Run();
+        removeLog_.Bind(1, earlier.Id).Run();
+        replaced = true;
+    }
+    Insert(log);
+    transaction.Commit();
+    return replaced ? Result::Replaced : Result::Added;
+}
+
+void Writer::Insert(const DecodedLog& log) {
+    const TelemetryStore& store = *log.Store;
+    const FrameCapture& capture = *log.Capture;
+    const int frames = store.CurrentFrame + 1;
+
+    std::vector<std::optional<std::int64_t>> stamps(static_cast<std::size_t>(frames));
+    std::optional<std::int64_t> first, last;
+    for (int f = 0; f < frames; ++f) {
+        const auto at = static_cast<std::size_t>(f);
+        stamps[at] = StampSeconds(capture.Dates[at], store.FrameLabels[at]);
+        if (!stamps[at]) continue;
+        first = first ? std::min(*first, *stamps[at]) : *stamps[at];
+        last = last ? std::max(*last, *stamps[at]) : *stamps[at];
+    }
+
+    insertLog_.Bind(1, log.Path).Bind(2, log.Sha256).Bind(3, frames);
+    insertLog_.Bind(4, std::string_view(log.Truncated ? "truncated" : "complete"));
+    insertLog_.Bind(5, static_cast<std::int64_t>(store.GoodValueCount));
+    insertLog_.Bind(6, static_cast<std::int64_t>(store.BadValueCount));
+    insertLog_.Bind(7, first).Bind(8, last).Bind(9, static_cast<std::int64_t>(log.Bytes));
+    insertLog_.Run();
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+
+    for (int f = 0; f < frames; ++f) {
+        const auto at = static_cast<std::size_t>(f);
+        insertFrame_.Bind(1, id).Bind(2, f).Bind(3, stamps[at]);
+        if (stamps[at]) insertFrame_.BindNull(4).BindNull(5);
+        else insertFrame_.Bind(4, capture.Dates[at]).Bind(5, store.FrameLabels[at]);
+        for (int w = 0; w < DigitalWordCount; ++w) {
+            const std::string& word = capture.Words[at][static_cast<std::size_t>(w)];
+            if (word.empty()) insertFrame_.BindNull(6 + w);
+            else insertFrame_.Bind(6 + w, word);
+        }
+        insertFrame_.Run();
+    }
+
+    std::string readings;
+    for (int channel = 0; channel < AnalogChannels; ++channel) {
+        readings = MissingReadings(frames);
+        bool any = false;
+        float lastValue = NoValue;  // a sensor's value often stays from frame to frame
+        int reading = -1;
+        for (int f = 0; f < frames; ++f) {
+            const float value = store.FrameRecords[static_cast<std::size_t>(f)][static_cast<std::size_t>(channel)];
+            if (value == NoValue) continue;
+            if (value != lastValue) {
+                reading = ReadingOf(channel, value);
+                if (reading < 0)
+                    throw ArchiveError("a value of channel " + std::to_string(channel) + " that no reading gives");
+                lastValue = value;
+            }
+            PutReading(readings, f, reading);
+            any = true;
+        }
+        if (any) insertReadings_.Bind(1, id).Bind(2, channel).BindBlob(3, readings).Run();  // none: no row
+    }
+}
+
+}  // namespace orbilog::cli::archive
