@@ -28,7 +28,7 @@ bool ArchiveOne(Writer& writer, TelemetryStore& store, const std::string& path, 
     std::vector<std::uint64_t> lengths;
     for (const EarlierLog& log : earlier) lengths.push_back(log.Bytes);
 
-    StartLog(store, path);
+    StartNewLog(store, path);
     auto capture = std::make_unique<FrameCapture>(store);
     LogDigest digest(lengths);
     const LoadOutcome outcome =

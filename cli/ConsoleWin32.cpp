@@ -5,6 +5,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +34,53 @@ std::vector<std::string> PrepareConsole(int argc, char** argv) {
         args.push_back(std::move(utf8));
     }
     return args;
+}
+
+namespace {
+
+volatile std::sig_atomic_t stopAsked = 0;
+
+extern "C" void AskToStop(int signal) {
+    stopAsked = 1;
+    std::signal(signal, AskToStop);  // the handler is reset once it has run
+}
+
+}  // namespace
+
+const volatile std::sig_atomic_t& CatchStopSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGBREAK}) std::signal(signal, AskToStop);
+    return stopAsked;
+}
+
+std::int64_t ReadStandardInput(char* buffer, std::size_t count, std::string& reason) {
+    const DWORD want = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+    DWORD got = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, want, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;  // the writer has gone: the end
+        reason = "Windows error " + std::to_string(error);
+        return -1;
+    }
+    return got;
+}
+
+// A pipe is asked how much waits in it; a file or console always has
+// something to read, or its end.
+bool WaitForInput(int milliseconds) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (GetFileType(input) != FILE_TYPE_PIPE) return true;
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) return true;  // the end: the read says so
+    if (waiting > 0) return true;
+    Sleep(static_cast<DWORD>(milliseconds));
+    return false;
+}
+
+// Windows tells nothing of a pipe's reader before a write: a write that fails
+// is where a reader that has gone shows.
+bool OutputGone(int milliseconds, std::string&) {
+    Sleep(static_cast<DWORD>(milliseconds));
+    return false;
 }
 
 }  // namespace orbilog::cli

@@ -25,7 +25,7 @@ struct LoadedLog {
 };
 
 void Load(LoadedLog& log, const std::string& path) {
-    StartLog(*log.Store, path);
+    StartNewLog(*log.Store, path);
     log.Fields = RecordingFields();
     log.Outcome = LoadLog(*log.Store, log.Fields, path);
     std::ostringstream messages;

@@ -5,20 +5,23 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 
+#include "Console.h"
 #include "JsonWriter.h"
+#include "LogInput.h"
 #include "Module1.h"
 
 namespace orbilog::cli {
 namespace {
 
-// How long to sleep between looks at the file's size while nothing comes.
-constexpr auto Pause = std::chrono::milliseconds(200);
+// How long to wait between looks while nothing comes; a signal ends the wait.
+constexpr int PauseMilliseconds = 100;
 
-// The start of a line's object, up to the frame's time.
-void BeginFrameLine(JsonWriter& json, std::string_view type, int frame, std::string_view date, std::string_view time) {
-    json.BeginObject();
+// The longest that decoded lines wait in the buffer while a log is caught up.
+constexpr auto FlushEvery = std::chrono::milliseconds(100);
+
+// The start of a line's object after its brace, up to the frame's time.
+void PutFrame(JsonWriter& json, std::string_view type, int frame, std::string_view date, std::string_view time) {
     json.Key("type");
     json.String(type);
     json.Key("frame");
@@ -29,29 +32,36 @@ void BeginFrameLine(JsonWriter& json, std::string_view type, int frame, std::str
     json.String(time);
 }
 
-// Writes each line as it comes, and remembers the first failed write.
+// Gathers the lines and writes them in large pieces: when the buffer is
+// full, and whenever Flush is called. Remembers the first failed write.
 class LineWriter final : public RawLogObserver {
 public:
     explicit LineWriter(std::FILE* out) : out_(out) {}
 
     void FrameHeader(int frame, std::string_view date, std::string_view time) override {
-        date_ = date;
-        time_ = time;
+        rowPrefix_ = RowPrefix(frame, date, time);
         WriteHeaderLine(out_, frame, date, time);
-        out_.Flush();
     }
-    void RowDecoded(int frame, std::string_view row) override {
-        WriteRowLine(out_, frame, date_, time_, row);
-        out_.Flush();
+    void RowDecoded(int, std::string_view row) override { WriteRowLine(out_, rowPrefix_, row); }
+
+    // Writes what is gathered; false once a write has failed.
+    bool Flush() {
+        lastFlush_ = std::chrono::steady_clock::now();
+        return out_.Flush();
     }
 
-    bool Failed() const { return out_.Failed(); }
+    // Flushes when the lines have waited long enough; false once a write has failed.
+    bool FlushWhenDue() {
+        if (std::chrono::steady_clock::now() - lastFlush_ >= FlushEvery) return Flush();
+        return !out_.Failed();
+    }
+
     const std::string& Reason() const { return out_.Error(); }
 
 private:
     OutputWriter out_;
-    std::string date_;
-    std::string time_;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+    std::string rowPrefix_;
 };
 
 // Status fields that keep nothing: the lines carry what is followed.
@@ -67,73 +77,120 @@ int Fail(std::FILE* err, const std::string& path, const std::string& reason) {
     return 1;
 }
 
+int WriteError(std::FILE* err, const std::string& reason) {
+    std::fprintf(err, "orbilog-decode: write error: %s\n", reason.c_str());
+    return 1;
+}
+
+int CutWarning(std::FILE* err, const std::string& path) {
+    std::fprintf(err, "orbilog-decode: %s: warning: only the first 501 frames were read\n", path.c_str());
+    return 0;
+}
+
+// Standard input, followed until its end: each read takes what is there.
+int FollowInput(const std::string& path, TelemetryStore& store, NoFields& fields, LineWriter& writer,
+                const volatile std::sig_atomic_t& stop, std::FILE* err) {
+    LogRoad road(store, fields, &writer);
+    StandardInput input;
+    std::string reason;
+    while (!stop) {
+        if (!WaitForInput(PauseMilliseconds)) {
+            if (OutputGone(0, reason)) return WriteError(err, reason);
+            continue;
+        }
+        const LogRoad::Stretch stretch = road.Read(input, LargestReadBlock, [] { return false; });
+        if (!writer.Flush()) return WriteError(err, writer.Reason());
+        switch (stretch.Result) {
+        case LogRoad::Halt::Paused:
+            if (road.Parser().Stopped()) return CutWarning(err, path);
+            break;
+        case LogRoad::Halt::End:
+            road.Parser().Finish();  // a last row without its line end
+            return writer.Flush() ? 0 : WriteError(err, writer.Reason());
+        case LogRoad::Halt::Cut:
+            return CutWarning(err, path);
+        case LogRoad::Halt::Failed:
+            return Fail(err, path, stretch.Reason);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 void WriteHeaderLine(OutputWriter& out, int frame, std::string_view date, std::string_view time) {
     JsonWriter json(out, 0);
-    BeginFrameLine(json, "header", frame, date, time);
+    json.BeginObject();
+    PutFrame(json, "header", frame, date, time);
     json.EndObject();
     out.Put('\n');
 }
 
-void WriteRowLine(OutputWriter& out, int frame, std::string_view date, std::string_view time, std::string_view row) {
-    JsonWriter json(out, 0);
-    BeginFrameLine(json, "row", frame, date, time);
-    json.Key("fields");
-    json.BeginArray();
-    for (const RowField& field : DescribeRow(row)) {
+std::string RowPrefix(int frame, std::string_view date, std::string_view time) {
+    std::string prefix;
+    {
+        OutputWriter out(prefix);
+        JsonWriter json(out, 0);
         json.BeginObject();
-        json.Key("channel");
-        json.Integer(field.Channel);
-        json.Key("good");
-        json.Bool(field.Good);
+        PutFrame(json, "row", frame, date, time);
+        json.Key("fields");
+        out.Flush();
+    }
+    return prefix + '[';
+}
+
+// The fields' keys are fixed texts: only a word needs escaping.
+void WriteRowLine(OutputWriter& out, std::string_view prefix, std::string_view row) {
+    out.Put(prefix);
+    bool first = true;
+    for (const RowField& field : DescribeRow(row)) {
+        out.Put(first ? std::string_view(R"({"channel":)") : std::string_view(R"(,{"channel":)"));
+        first = false;
+        out.PutInteger(field.Channel);
+        out.Put(field.Good ? std::string_view(R"(,"good":true)") : std::string_view(R"(,"good":false)"));
         if (field.Channel >= 0 && field.Channel < AnalogChannels) {
-            json.Key("value");
-            json.Value(field.Channel, field.Value);
+            out.Put(std::string_view(R"(,"value":)"));
+            if (field.Value == NoValue) out.Put(std::string_view("null"));
+            else out.PutValue(field.Channel, field.Value);
         }
         if (field.Channel >= AnalogChannels && field.Channel < SlotsPerFrame) {
-            json.Key("word");
-            json.String(field.Word);
+            out.Put(std::string_view(R"(,"word":)"));
+            JsonWriter(out, 0).String(field.Word);
         }
-        json.EndObject();
+        out.Put('}');
     }
-    json.EndArray();
-    json.EndObject();
-    out.Put('\n');
+    out.Put(std::string_view("]}\n"));
 }
 
 int FollowLog(const std::string& path, std::FILE* out, std::FILE* err, const volatile std::sig_atomic_t& stop) {
     auto store = std::make_unique<TelemetryStore>();
-    ResetTelemetry(*store);
-    store->LogPath = path;
+    StartNewLog(*store, path);
     NoFields fields;
     LineWriter writer(out);
+    if (path == StandardInputName) return FollowInput(path, *store, fields, writer, stop, err);
+
     LogFollower follower(*store, fields, &writer);
     std::string reason;
     if (!follower.Open(path, reason)) return Fail(err, path, reason);
 
+    // While behind, the lines go out at least every 100 ms, and a signal ends
+    // the catching up between two blocks.
+    const auto goOn = [&] { return !stop && writer.FlushWhenDue(); };
     while (!stop) {
-        const LogFollower::Step step = follower.ReadAppended();
-        if (writer.Failed()) {
-            std::fprintf(err, "orbilog-decode: write error: %s\n", writer.Reason().c_str());
-            return 1;
-        }
+        const LogFollower::Step step = follower.ReadAppended(goOn);
+        if (!writer.Flush()) return WriteError(err, writer.Reason());
         switch (step.Result) {
         case LogFollower::State::Following:
             break;
         case LogFollower::State::Truncated:
-            std::fprintf(err, "orbilog-decode: %s: warning: only the first 501 frames were read\n", path.c_str());
-            return 0;
+            return CutWarning(err, path);
         case LogFollower::State::Shrunk:
+        case LogFollower::State::Rewritten:
         case LogFollower::State::Replaced:
         case LogFollower::State::CannotRead:
             return Fail(err, path, step.Reason);
         }
-        if (!step.ReadBytes) std::this_thread::sleep_for(Pause);
-    }
-    if (std::fflush(out) != 0) {
-        std::fprintf(err, "orbilog-decode: write error: %s\n", std::strerror(errno));
-        return 1;
+        if (!step.ReadBytes && OutputGone(PauseMilliseconds, reason)) return WriteError(err, reason);
     }
     return 0;
 }

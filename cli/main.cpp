@@ -41,15 +41,17 @@ constexpr const char* kUsage =
     "             add the logs to an SQLite archive, created when missing; a log\n"
     "             whose bytes are already there is skipped\n"
     "  --follow   read LOG as it grows and write JSON Lines, one object per frame\n"
-    "             header and per decoded row, until SIGINT or SIGTERM\n"
+    "             header and per decoded row, until SIGINT, SIGTERM or SIGHUP;\n"
+    "             a LOG of - is followed to the end of standard input\n"
     "  --help     this text\n"
     "  --version  the version: orbilog-decode " ORBILOG_VERSION "\n"
     "\n"
     "Exit status: 0 when every log was read (a warning on standard error when one\n"
     "was cut after 501 frames), 1 when any cannot be read, holds no frame header,\n"
     "or cannot be written, 2 for wrong usage. With --follow: 0 when ended by a\n"
-    "signal, 1 when LOG shrinks, is replaced or cannot be read, or output cannot\n"
-    "be written.\n";
+    "signal or at the end of standard input, 1 when LOG shrinks, is rewritten,\n"
+    "removed or replaced (after every row written to it before was printed),\n"
+    "cannot be read, or output cannot be written or its reader has gone.\n";
 
 int UsageError(std::string_view message) {
     std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
@@ -69,10 +71,6 @@ int Print(std::string_view text) {
     out.Put(text);
     return Finish(out, 0);
 }
-
-volatile std::sig_atomic_t stopFollowing = 0;
-
-void StopFollowing(int) { stopFollowing = 1; }
 
 struct Options {
     enum class Mode { Json, Csv, Sqlite, Follow };
@@ -142,12 +140,7 @@ int main(int argc, char** argv) {
 
     if (options.Chosen == Options::Mode::Follow) {
         if (options.Logs.size() != 1) return UsageError("--follow takes exactly one LOG");
-        std::signal(SIGINT, StopFollowing);
-        std::signal(SIGTERM, StopFollowing);
-#ifdef SIGPIPE
-        std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error like any other
-#endif
-        return orbilog::cli::FollowLog(options.Logs.front(), stdout, stderr, stopFollowing);
+        return orbilog::cli::FollowLog(options.Logs.front(), stdout, stderr, orbilog::cli::CatchStopSignals());
     }
 
     orbilog::cli::OutputWriter out(stdout);

@@ -2,6 +2,7 @@
 // as rows are appended to it.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -35,9 +36,18 @@ void Form1::BuildFollow() {
         RedrawChosenChannel();
         RefreshStatusWindow();
     };
-    follow_->OnEnded = [this](const LoadOutcome& outcome) {
+    // What was shown stays; the warning says why following stopped.
+    follow_->OnEnded = [this](const LogFollower::Step& step) {
         ShowFollowing(false);
-        ShowLoadOutcome(QString::fromStdString(store_.LogPath), outcome);
+        const QString path = QString::fromStdString(store_.LogPath);
+        if (step.Result == LogFollower::State::Truncated) {
+            LoadOutcome cut;
+            cut.Result = LoadOutcome::Kind::Truncated;
+            ShowLoadOutcome(path, cut);
+            return;
+        }
+        warn_(QStringLiteral("Following %1 stopped: %2")
+                  .arg(QDir::toNativeSeparators(path), QString::fromStdString(step.Reason)));
     };
 }
 
@@ -46,7 +56,8 @@ void Form1::MenuFileFollow_Click(bool checked) {
         StopFollowing();
         return;
     }
-    // The open log is read again from its start, and from then on as it grows.
+    // The open log is read again from its start, and from then on as it
+    // grows, also after following stopped by itself.
     FollowLog(QString::fromStdString(store_.LogPath));
 }
 

@@ -13,7 +13,7 @@
 
 #include "AddLogsRun.h"
 #include "ArchiveRead.h"
-#include "BusyPointer.h"
+#include "BusyGuard.h"
 #include "Form1.h"
 #include "HistoryWindow.h"
 #include "RecentLogs.h"
@@ -64,7 +64,7 @@ bool Form1::OpenArchive(const QString& chosen) {
         history_->setWindowIcon(windowIcon());
     }
     {
-        BusyPointer busy(fields_);
+        const BusyGuard busy(fields_);
         history_->SetArchive(std::move(reader));
     }
     history_->show();

@@ -7,7 +7,6 @@
 #include <QSettings>
 
 #include "ArchiveRead.h"
-#include "BusyPointer.h"
 #include "Form1.h"
 #include "RecentLogs.h"
 
@@ -67,7 +66,7 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
     if (QFileInfo(path).isFile()) CreateCompanionFile(path);
     LoadOutcome outcome;
     {
-        BusyPointer busy(fields_);
+        const BusyGuard busy(fields_);
         // The library takes the name in UTF-8 on every platform.
         outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, path.toStdString());
     }
@@ -91,10 +90,7 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
 // Nothing of an earlier log stays: the store as at start, and every value
 // box and status field empty.
 void Form1::StartFromCleanWindow() {
-    ResetTelemetry(store_);
-    store_.CurrentFrame = 0;
-    store_.DigitalWords.fill(std::string());
-    store_.LogPath.clear();
+    StartNewLog(store_, std::string());
     for (int ch = 0; ch < AnalogChannels; ++ch) fields_.Write(orbilog::Text1(ch), {});
     fields_.Write(orbilog::Text2(), {});
     for (int i = 0; i < static_cast<int>(Text3.size()); ++i) fields_.Write(orbilog::Text3(i), {});

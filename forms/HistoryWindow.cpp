@@ -13,7 +13,6 @@
 #include <map>
 
 #include "ArchivedPassView.h"
-#include "BusyPointer.h"
 #include "CsvText.h"
 #include "PassList.h"
 #include "TrendChart.h"

@@ -38,16 +38,8 @@ void LogFollowController::ReadAppended() {
     const LogFollower::Step step = follower_->ReadAppended();
     if (step.ReadBytes && OnAppended) OnAppended();
     if (step.Result == LogFollower::State::Following) return;
-
-    LoadOutcome outcome;
-    if (step.Result == LogFollower::State::Truncated) {
-        outcome.Result = LoadOutcome::Kind::Truncated;
-    } else {
-        outcome.Result = LoadOutcome::Kind::CannotRead;
-        outcome.Reason = step.Reason;
-    }
     Stop();
-    if (OnEnded) OnEnded(outcome);
+    if (OnEnded) OnEnded(step);
 }
 
 }  // namespace orbilog

@@ -36,8 +36,8 @@ public:
 
     // Told after each read that found new bytes.
     std::function<void()> OnAppended;
-    // Told when following ends by itself: the outcome for the user's warning.
-    std::function<void(const LoadOutcome&)> OnEnded;
+    // Told when following ends by itself, with the follower's last step: why.
+    std::function<void(const LogFollower::Step&)> OnEnded;
 
     static constexpr int FallbackMilliseconds = 750;
 

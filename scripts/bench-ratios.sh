@@ -36,6 +36,12 @@ wc_big() { wc -l "$work/big.raw" >/dev/null; }
 archive_many() { rm -f "$work"/archive.db*; "$decoder" --sqlite "$work/archive.db" "${passes[@]}"; }
 commands=(decode_one wc_one decode_many wc_many decode_big wc_big archive_many)
 
+# Following: catching up on the 200 MB log, a JSON line per row, against
+# decoding it to JSON. The log comes on standard input so that following
+# ends at its end; a followed file goes along the same road and writer.
+follow_big() { "$decoder" --follow - <"$work/big.raw" >/dev/null; }
+commands+=(follow_big)
+
 # Seconds of one run of a command, from the shell's microsecond clock.
 seconds() {
   local start=$EPOCHREALTIME
@@ -58,7 +64,7 @@ many_bytes=$(cat "${passes[@]}" | wc -c)
 big_bytes=$(stat -c %s "$work/big.raw")
 awk -v runs="$runs" -v ob="$one_bytes" -v mb="$many_bytes" -v bb="$big_bytes" \
   -v d1="${m[decode_one]}" -v w1="${m[wc_one]}" -v dm="${m[decode_many]}" -v wm="${m[wc_many]}" \
-  -v db="${m[decode_big]}" -v wb="${m[wc_big]}" -v am="${m[archive_many]}" '
+  -v db="${m[decode_big]}" -v wb="${m[wc_big]}" -v am="${m[archive_many]}" -v fb="${m[follow_big]}" '
 function row(work, a, b, target) {
   printf "%-34s %10.4f %10.4f %8.2f %8s %5s\n", work, a, b, a / b, target, a / b <= target ? "yes" : "NO"
 }
@@ -70,4 +76,6 @@ BEGIN {
   row(sprintf("one large log (%.0f MB)", bb / 1048576), db, wb, 3)
   row("200 passes into a new archive", am, dm, 2)
   printf "(the archive is timed against decoding the 200 passes to JSON)\n"
+  row("following the large log, caught up", fb, db, 2)
+  printf "(following is timed against decoding the large log to JSON)\n"
 }'

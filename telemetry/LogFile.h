@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "LogRoad.h"
+
 namespace orbilog {
 
 // The operating system's side of reading a log.
@@ -32,9 +34,9 @@ struct FileStatus {
     std::uint64_t Size = 0;
 };
 
-class LogFile {
+// An open log, read from its start as a ByteSource.
+class LogFile : public ByteSource {
 public:
-    virtual ~LogFile() = default;
 
     // The size of the file when it was opened.
     virtual std::uint64_t Size() const = 0;
@@ -43,9 +45,9 @@ public:
     // that grows; false with reason set when that cannot be told.
     virtual bool Status(FileStatus& status, std::string& reason) const = 0;
 
-    // Reads up to count bytes into buffer and returns how many were read, 0
-    // at the end of the file, or -1 with reason set when the read failed.
-    virtual std::int64_t Read(char* buffer, std::size_t count, std::string& reason) = 0;
+    // Reads up to count bytes at offset into buffer, without moving where
+    // Read goes on: how many were read (fewer at the end), or -1 with reason.
+    virtual std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t count, std::string& reason) = 0;
 };
 
 // Opens the file at path, given in UTF-8, for reading. Only a regular file is

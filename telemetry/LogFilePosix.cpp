@@ -48,6 +48,21 @@ public:
         }
     }
 
+    std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t count, std::string& reason) override {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(fd_.Get(), buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                reason = std::strerror(errno);
+                return -1;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
 private:
     UniqueFd fd_;
     std::uint64_t size_;

@@ -105,6 +105,42 @@ public:
         return got;
     }
 
+    // ReadFile at an offset moves a synchronous handle's file pointer: it is
+    // put back, so that Read goes on where it was.
+    std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t count, std::string& reason) override {
+        LARGE_INTEGER zero{};
+        LARGE_INTEGER here{};
+        if (!SetFilePointerEx(handle_.Get(), zero, &here, FILE_CURRENT)) {
+            reason = ReasonFor(GetLastError());
+            return -1;
+        }
+        std::size_t done = 0;
+        bool failed = false;
+        DWORD error = 0;
+        while (done < count) {
+            OVERLAPPED at{};
+            const std::uint64_t where = offset + done;
+            at.Offset = static_cast<DWORD>(where & 0xFFFFFFFFu);
+            at.OffsetHigh = static_cast<DWORD>(where >> 32);
+            const std::size_t left = count - done;
+            const DWORD want = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+            DWORD got = 0;
+            if (!ReadFile(handle_.Get(), buffer + done, want, &got, &at)) {
+                error = GetLastError();
+                failed = error != ERROR_HANDLE_EOF;
+                break;
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        SetFilePointerEx(handle_.Get(), here, nullptr, FILE_BEGIN);
+        if (failed) {
+            reason = ReasonFor(error);
+            return -1;
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
 private:
     UniqueHandle handle_;
     std::uint64_t size_;

@@ -3,13 +3,16 @@
 // The decoding library: the store and channel table, the raw log reader, the
 // row decoder and the digital status decoding. Needs no window toolkit.
 
+#include "BusyGuard.h"
 #include "Calibrate.h"
 #include "CsvText.h"
 #include "DigitalStatus.h"
 #include "LeadingNumber.h"
 #include "LogFollower.h"
+#include "LogRoad.h"
 #include "PathText.h"
 #include "PlainDecimal.h"
+#include "RawLogParser.h"
 #include "RawLogReader.h"
 #include "RowDecoder.h"
 #include "RowFields.h"

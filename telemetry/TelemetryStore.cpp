@@ -81,4 +81,11 @@ void ResetTelemetry(TelemetryStore& store) {
     for (FrameRecord& frame : store.FrameRecords) frame.fill(NoValue);
 }
 
+void StartNewLog(TelemetryStore& store, const std::string& path) {
+    ResetTelemetry(store);
+    store.CurrentFrame = 0;
+    store.DigitalWords.fill(std::string());
+    store.LogPath = path;
+}
+
 }  // namespace orbilog

@@ -44,4 +44,9 @@ struct TelemetryStore {
 // slot of every frame. Leaves CurrentFrame, DigitalWords and LogPath alone.
 void ResetTelemetry(TelemetryStore& store);
 
+// Starts the store afresh for the log at path: ResetTelemetry, CurrentFrame
+// back to 0 and DigitalWords empty, so nothing of an earlier log stays, and
+// LogPath set to path.
+void StartNewLog(TelemetryStore& store, const std::string& path);
+
 }  // namespace orbilog

@@ -150,19 +150,28 @@ protected:
     RecordedFields fields;
 };
 
-TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsReplacedOrRemoved) {
+// A row appended in the same look as a replacement or removal is read first;
+// a file rewritten in place, though longer, is not taken for growth.
+TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsRewrittenReplacedOrRemoved) {
     const std::string start = Header("880715 093012") + "\n" + Row(0, kReadings) + "\n";
-    for (const std::string change : {"shrink", "replace", "remove"}) {
+    for (const std::string change : {"shrink", "rewrite", "replace", "remove"}) {
         TempLog file(start);
         LogFollower follower(*store, fields);
         std::string reason;
         ASSERT_TRUE(follower.Open(file.path(), reason));
         ASSERT_TRUE(follower.ReadAppended().ReadBytes);
         State expected = State::Replaced;
+        std::string rows = "1 good / 0 bad raws";
         if (change == "shrink") {
             std::filesystem::resize_file(file.path(), 10);
             expected = State::Shrunk;
+        } else if (change == "rewrite") {
+            std::ofstream(file.path(), std::ios::binary | std::ios::trunc)
+                << Header("990101 000000") << "\n" << Row(0, kReadings) << "\n" << start;
+            expected = State::Rewritten;
         } else if (change == "replace") {
+            Append(file.path(), Row(0, kReadings) + "\n");
+            rows = "2 good / 0 bad raws";
             const std::string other = file.folder() + "/other.raw";
             std::ofstream(other, std::ios::binary) << start << start;
             std::error_code refused;
@@ -172,6 +181,8 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsReplacedOrRemoved) {
 #endif
             ASSERT_FALSE(refused) << refused.message();
         } else {
+            Append(file.path(), Row(0, kReadings) + "\n");
+            rows = "2 good / 0 bad raws";
             std::filesystem::remove(file.path());
 #ifdef _WIN32
             // Windows keeps the name of a removed file until its last user
@@ -183,7 +194,8 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsReplacedOrRemoved) {
         EXPECT_EQ(step.Result, expected) << change;
         EXPECT_FALSE(step.Reason.empty()) << change;
         // What was read stays; nothing more is read after the end.
-        EXPECT_EQ(fields.Last("Text3(3)"), "1 good / 0 bad raws") << change;
+        EXPECT_EQ(fields.Last("Text3(3)"), rows) << change;
+        EXPECT_EQ(fields.Last("Text3(0)"), "15.07.1988") << change;
         EXPECT_EQ(follower.ReadAppended().Result, expected) << change;
     }
 }

@@ -87,11 +87,14 @@ private slots:
     void followingEnds_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("shrinks") << "shrink" << "%1 could not be read: the file shrank";
-        QTest::newRow("replaced") << "replace" << "%1 could not be read: the file was replaced by another";
+        QTest::newRow("shrinks") << "shrink" << "Following %1 stopped: the file shrank";
+        QTest::newRow("replaced") << "replace" << "Following %1 stopped: the file was replaced by another";
+        QTest::newRow("rewritten") << "rewrite" << "Following %1 stopped: the file was rewritten";
         QTest::newRow("502nd header") << "header" << "%1 holds more than 501 frames. Only the first 501 frames were read.";
     }
 
+    // What was shown stays, with the warning; a row appended just before the
+    // log was replaced is read first; Follow chosen again starts afresh.
     void followingEnds() {
         QFETCH(QString, change);
         QFETCH(QString, warning);
@@ -101,16 +104,25 @@ private slots:
         for (int frame = 0; frame < frames; ++frame)
             lines << Header(QStringLiteral("880715 093012")) << AnalogRow(90);
         const QString path = WriteLog(folder, QStringLiteral("pass.raw"), lines);
+        const QStringList otherLines = {Header(QStringLiteral("990101 000000")), AnalogRow(91),
+                                        Header(QStringLiteral("990101 000100")), AnalogRow(91)};
         TestWindow w;
         Form1& form = *w.Form;
         form.FollowLog(path);
         QVERIFY(form.IsFollowing());
 
+        QString rows = QStringLiteral("%1 good / 0 bad raws").arg(frames);
         if (change == QStringLiteral("shrink")) {
             std::filesystem::resize_file(QFile::encodeName(path).toStdString(), 10);
         } else if (change == QStringLiteral("replace")) {
-            const QString other = WriteLog(folder, QStringLiteral("other.raw"), lines + lines);
+            Append(path, AnalogRow(90) + QStringLiteral("\r\n"));
+            rows = QStringLiteral("2 good / 0 bad raws");
+            const QString other = WriteLog(folder, QStringLiteral("other.raw"), otherLines);
             std::filesystem::rename(QFile::encodeName(other).toStdString(), QFile::encodeName(path).toStdString());
+        } else if (change == QStringLiteral("rewrite")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write((otherLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         } else {
             Append(path, Header(QStringLiteral("880715 100000")) + QStringLiteral("\r\n"));
         }
@@ -121,6 +133,16 @@ private slots:
         QVERIFY(form.LabelFollow->isHidden());
         QCOMPARE(Text(form.Text1[1]), QStringLiteral("-54.64"));  // what was shown stays
         QCOMPARE(Text(form.Text2), QStringLiteral("%1 records").arg(frames));
+        QCOMPARE(Text(form.Text3[3]), rows);
+
+        if (change == QStringLiteral("replace") || change == QStringLiteral("rewrite")) {
+            form.MenuFileFollow->trigger();
+            QVERIFY(form.IsFollowing());
+            QCOMPARE(Text(form.Text2), QStringLiteral("2 records"));
+            QCOMPARE(Text(form.Text3[1]), QStringLiteral("00:00:00"));
+            QCOMPARE(Text(form.Text3[3]), QStringLiteral("2 good / 0 bad raws"));
+            QCOMPARE(w.Warnings.size(), 1);
+        }
     }
 
     void uncheckingOrOpeningAnotherLogStops() {

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "BusyPointer.h"
+#include "BusyGuard.h"
 #include "Form3.h"
 #include "FormsTestSupport.h"
 
@@ -162,8 +162,7 @@ private slots:
         TestWindow w;
         StatusFields& fields = w.Form->Fields();
         try {
-            BusyPointer busy(fields);
-            fields.SetBusy(true);
+            const BusyGuard busy(fields);
             QVERIFY(QApplication::overrideCursor() != nullptr);
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             throw std::runtime_error("the load failed");
@@ -174,8 +173,7 @@ private slots:
         // Idle twice takes down nothing that another part of the program put up.
         QApplication::setOverrideCursor(Qt::CrossCursor);
         {
-            BusyPointer busy(fields);
-            fields.SetBusy(true);
+            const BusyGuard busy(fields);
             fields.SetBusy(false);
         }
         QVERIFY(QApplication::overrideCursor() != nullptr);
