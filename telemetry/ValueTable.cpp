@@ -20,6 +20,8 @@ int ReadingOf(int channel, float value) {
     int reading = static_cast<int>((value - first) * detail::ReadingScales[channel] + 0.5f);
     if (reading < 0) reading = 0;
     if (reading > Last) reading = Last;
+    // The guess is nearly always the reading itself.
+    if (CalibratedValue(channel, reading) == value) return reading;
     // Beyond: the reading's value lies past the one sought, going up the readings.
     const auto below = [&](int r) { return rising ? CalibratedValue(channel, r) < value : CalibratedValue(channel, r) > value; };
     const auto beyond = [&](int r) { return rising ? CalibratedValue(channel, r) > value : CalibratedValue(channel, r) < value; };
