@@ -26,6 +26,8 @@ public:
     void Bool(bool value);
     // A value held for analog channel 0..59, or null for NoValue.
     void Value(int channel, float value);
+    // An array of the values held for analog channels 0..count-1.
+    void Values(const float* values, int count);
 
 private:
     void BeforeValue();
