@@ -186,7 +186,7 @@ void BM_ChartSavePng(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chart.png"));
     for (auto _ : state) {
-        if (!SaveChartImage(window.Form->Chart(), path).isEmpty()) state.SkipWithError("cannot save");
+        if (!SaveChartImage(window.Form->Chart(), path, QString()).isEmpty()) state.SkipWithError("cannot save");
     }
 }
 BENCHMARK(BM_ChartSavePng)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -21,7 +21,7 @@ using namespace archive;
 // bytes up to the size of each earlier log of its path), then adds it.
 // Returns false after writing its line to err when the log failed.
 bool ArchiveOne(Writer& writer, TelemetryStore& store, const std::string& path, std::ostream& err) {
-    const std::string shownPath = PathAsUtf8(path);
+    const std::string shownPath = PathText(path);
     // Standard input has no path that could come back longer.
     const std::vector<EarlierLog> earlier =
         path == StandardInputName ? std::vector<EarlierLog>{} : writer.EarlierLogs(shownPath);

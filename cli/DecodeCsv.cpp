@@ -2,7 +2,7 @@
 
 #include "CsvText.h"
 #include "FramesRead.h"
-#include "Utf8Text.h"
+#include "PathText.h"
 
 namespace orbilog::cli {
 
@@ -18,7 +18,7 @@ void WriteCsvHeader(OutputWriter& out, const TelemetryStore& store, bool logColu
 
 void WriteCsvFrames(OutputWriter& out, const TelemetryStore& store, const LoadOutcome& outcome,
                     const std::string* logPath) {
-    const std::string log = logPath ? PathAsUtf8(*logPath) : std::string();
+    const std::string log = logPath ? PathText(*logPath) : std::string();
     const int frames = FramesRead(store, outcome);
     CsvWriter csv(out);
     for (int frame = 0; frame < frames; ++frame) {

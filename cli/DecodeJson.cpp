@@ -2,7 +2,7 @@
 
 #include "FramesRead.h"
 #include "JsonWriter.h"
-#include "Utf8Text.h"
+#include "PathText.h"
 
 namespace orbilog::cli {
 
@@ -12,7 +12,7 @@ void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore&
     JsonWriter json(out, layout == JsonLayout::Indented ? 2 : 0);
     json.BeginObject();
     json.Key("path");
-    json.String(PathAsUtf8(path));
+    json.String(PathText(path));
     json.Key("frames");
     json.Integer(frames);
     json.Key("current_frame");
@@ -52,7 +52,13 @@ void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore&
 
     json.Key("status_points");
     json.BeginArray();
-    for (int point = 0; point < StatusPointCount; ++point) json.String(StatusPointText(store, point));
+    // A point whose word never arrived is unknown: null, not off.
+    for (int point = 0; point < StatusPointCount; ++point) {
+        if (StatusPointKnown(store, point))
+            json.String(StatusPointText(store, point));
+        else
+            json.Null();
+    }
     json.EndArray();
 
     json.EndObject();

@@ -1,9 +1,7 @@
 #pragma once
 
-// The decoder's outputs: the recording sink, the JSON and CSV forms, and the
-// UTF-8 form of paths.
+// The decoder's outputs: the recording sink and the JSON and CSV forms.
 
 #include "DecodeCsv.h"
 #include "DecodeJson.h"
 #include "RecordingFields.h"
-#include "Utf8Text.h"

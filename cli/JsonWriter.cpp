@@ -64,6 +64,11 @@ void JsonWriter::Bool(bool value) {
     out_.Put(value ? std::string_view("true") : std::string_view("false"));
 }
 
+void JsonWriter::Null() {
+    BeforeValue();
+    out_.Put(std::string_view("null"));
+}
+
 void JsonWriter::Value(int channel, float value) {
     BeforeValue();
     if (value == NoValue) out_.Put(std::string_view("null"));

@@ -24,6 +24,7 @@ public:
     void String(std::string_view text);
     void Integer(std::int64_t value);
     void Bool(bool value);
+    void Null();
     // A value held for analog channel 0..59, or null for NoValue.
     void Value(int channel, float value);
     // An array of the values held for analog channels 0..count-1.

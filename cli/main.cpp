@@ -27,7 +27,9 @@ constexpr const char* kUsage =
     "       orbilog-decode --help | --version\n"
     "\n"
     "Decodes raw UoSAT-2 (UO-11) telemetry logs and prints the result. A LOG of -\n"
-    "is standard input; after -- every argument is a LOG.\n"
+    "is standard input; after -- every argument is a LOG. At most one of --csv,\n"
+    "--sqlite and --follow is given, and that one once. A path that is not UTF-8\n"
+    "is written with each such byte, and each backslash, as \\xHH.\n"
     "\n"
     "  (default)  one JSON object: frame count, frame times, status field texts,\n"
     "             calibrated values of the 60 analog channels per frame (null where\n"
@@ -75,9 +77,21 @@ void StopFollowing(int) { stopFollowing = 1; }
 struct Options {
     enum class Mode { Json, Csv, Sqlite, Follow };
     Mode Chosen = Mode::Json;
+    std::string_view ChosenBy;  // the option that chose the mode, empty for JSON
     std::string Archive;
     std::vector<std::string> Logs;
 };
+
+// Takes the mode an option asks for; an empty text when it is the first,
+// else the usage error: an option given twice, or two modes at once.
+std::string ChooseMode(Options& options, Options::Mode mode, std::string_view option) {
+    if (options.ChosenBy == option) return std::string(option) + " given more than once";
+    if (!options.ChosenBy.empty())
+        return std::string(options.ChosenBy) + " and " + std::string(option) + " cannot be used together";
+    options.Chosen = mode;
+    options.ChosenBy = option;
+    return {};
+}
 
 }  // namespace
 
@@ -101,14 +115,16 @@ int main(int argc, char** argv) {
             return Print(kUsage);
         } else if (arg == "--version") {
             return Print("orbilog-decode " ORBILOG_VERSION "\n");
-        } else if (arg == "--csv") {
-            options.Chosen = Options::Mode::Csv;
-        } else if (arg == "--follow") {
-            options.Chosen = Options::Mode::Follow;
-        } else if (arg == "--sqlite") {
-            if (i + 1 == args.size()) return UsageError("--sqlite needs an ARCHIVE");
-            options.Chosen = Options::Mode::Sqlite;
-            options.Archive = args[++i];
+        } else if (arg == "--csv" || arg == "--follow" || arg == "--sqlite") {
+            const Options::Mode mode = arg == "--csv"      ? Options::Mode::Csv
+                                       : arg == "--follow" ? Options::Mode::Follow
+                                                           : Options::Mode::Sqlite;
+            if (const std::string conflict = ChooseMode(options, mode, arg); !conflict.empty())
+                return UsageError(conflict);
+            if (mode == Options::Mode::Sqlite) {
+                if (i + 1 == args.size()) return UsageError("--sqlite needs an ARCHIVE");
+                options.Archive = args[++i];
+            }
         } else {
             return UsageError("unknown option " + std::string(arg));
         }

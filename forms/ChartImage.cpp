@@ -3,12 +3,16 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QLineSeries>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <cmath>
+#include <optional>
 
 #include "MSChart1.h"
 
@@ -16,42 +20,145 @@ namespace orbilog {
 
 namespace {
 
-// Draws the chart into a painter whose device is size × scale pixels.
-void Draw(QtMSChart1& chart, QPainter& painter, const QSize& size) {
+constexpr int CaptionPadding = 6;
+
+QFont CaptionFont(const QtMSChart1& chart) {
+    QFont font = chart.font();
+    font.setBold(false);
+    return font;
+}
+
+// The height of the band the caption takes above the chart.
+int CaptionHeight(const QtMSChart1& chart, const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    const QFontMetricsF metrics(CaptionFont(chart));
+    const auto lines = caption.count(u'\n') + 1;
+    return static_cast<int>(std::ceil(metrics.lineSpacing() * static_cast<double>(lines))) + 2 * CaptionPadding;
+}
+
+// The part of the segment from a to b inside the rectangle, if any
+// (Liang-Barsky).
+std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, const QRectF& box) {
+    double from = 0;
+    double to = 1;
+    const QPointF d = b - a;
+    const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to) return std::nullopt;
+    }
+    return std::make_pair(a + from * d, a + to * d);
+}
+
+// Draws the line's runs clipped to the plot area by hand, for a device that
+// cannot clip (the SVG generator ignores clip regions): whole polylines,
+// broken where the line leaves the plot, and the markers inside it.
+void DrawClippedLine(const QtMSChart1& chart, QPainter& painter) {
+    const QRectF plot = chart.PlotArea();
+    for (const QLineSeries* series : chart.LineSeries()) {
+        const QList<QPointF> points = series->points();
+        QList<QPointF> view;
+        view.reserve(points.size());
+        for (const QPointF& p : points) view.append(chart.ValuePosition(p.x(), p.y()));
+        painter.setPen(series->pen());
+        painter.setBrush(Qt::NoBrush);
+        QPolygonF run;
+        auto flush = [&] {
+            if (run.size() > 1) painter.drawPolyline(run);
+            run.clear();
+        };
+        for (qsizetype i = 1; i < view.size(); ++i) {
+            const auto part = ClipSegment(view[i - 1], view[i], plot);
+            if (!part) {
+                flush();
+                continue;
+            }
+            if (run.isEmpty() || run.back() != part->first) {
+                flush();
+                run.append(part->first);
+            }
+            run.append(part->second);
+            if (part->second != view[i]) flush();
+        }
+        flush();
+        if (series->pointsVisible()) {
+            painter.setBrush(series->pen().color());
+            const double radius = series->markerSize() / 2;
+            for (const QPointF& p : view)
+                if (plot.contains(p)) painter.drawEllipse(p, radius, radius);
+        }
+    }
+}
+
+// Draws the caption and, under it, the chart into a painter whose device is
+// width × (caption + chart height) pixels, times scale.
+void Draw(QtMSChart1& chart, QPainter& painter, const QString& caption, bool drawLineByHand) {
+    const QSize size = chart.viewport()->size();
+    const int top = CaptionHeight(chart, caption);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRect(QPoint(), size), chart.palette().color(QPalette::Window));
+    painter.fillRect(QRect(0, 0, size.width(), size.height() + top), chart.palette().color(QPalette::Window));
+    if (top > 0) {
+        painter.save();
+        painter.setFont(CaptionFont(chart));
+        painter.setPen(chart.palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(CaptionPadding, CaptionPadding, size.width() - 2 * CaptionPadding,
+                                top - 2 * CaptionPadding),
+                         Qt::AlignLeft | Qt::AlignTop, caption);
+        painter.restore();
+    }
+    painter.translate(0, top);
+    const QList<QLineSeries*> line = drawLineByHand ? chart.LineSeries() : QList<QLineSeries*>();
+    for (QLineSeries* series : line) series->setVisible(false);
     chart.render(&painter, QRectF(QPointF(), size), chart.viewport()->rect());
+    for (QLineSeries* series : line) series->setVisible(true);
+    if (drawLineByHand) DrawClippedLine(chart, painter);
+    painter.translate(0, -top);
+}
+
+QSize PictureSize(const QtMSChart1& chart, const QString& caption) {
+    return chart.viewport()->size() + QSize(0, CaptionHeight(chart, caption));
 }
 
 }  // namespace
 
-QImage ChartImage(QtMSChart1& chart, int scale) {
+QImage ChartImage(QtMSChart1& chart, const QString& caption, int scale) {
     scale = std::max(scale, 1);
-    const QSize size = chart.viewport()->size();
+    const QSize size = PictureSize(chart, caption);
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     QPainter painter(&image);
-    Draw(chart, painter, size);
+    Draw(chart, painter, caption, true);
     painter.end();
     image.setDevicePixelRatio(1);
     return image;
 }
 
-QString SaveChartImage(QtMSChart1& chart, const QString& path, int scale) {
+QString SaveChartImage(QtMSChart1& chart, const QString& path, const QString& caption, int scale) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     if (suffix == QLatin1String("svg")) {
-        const QSize size = chart.viewport()->size();
+        const QSize size = PictureSize(chart, caption);
         QBuffer drawing;
         drawing.open(QIODevice::WriteOnly);
         QSvgGenerator svg;
         svg.setOutputDevice(&drawing);
+        // At the screen's resolution, text keeps the size it has on screen.
+        svg.setResolution(chart.logicalDpiY());
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(), size));
-        svg.setTitle(chart.window()->windowTitle());
+        svg.setTitle(caption.isEmpty() ? chart.window()->windowTitle() : caption.section(u'\n', 0, 0));
         QPainter painter(&svg);
-        Draw(chart, painter, size);
+        Draw(chart, painter, caption, true);
         painter.end();
         // The generator gives the size in millimetres at its own resolution;
         // in pixels the drawing opens at the size shown in every viewer.
@@ -65,7 +172,7 @@ QString SaveChartImage(QtMSChart1& chart, const QString& path, int scale) {
         if (file.write(text) != text.size()) return file.errorString();
     } else if (suffix == QLatin1String("png")) {
         QImageWriter writer(&file, "png");
-        if (!writer.write(ChartImage(chart, scale))) return writer.errorString();
+        if (!writer.write(ChartImage(chart, caption, scale))) return writer.errorString();
     } else {
         return QStringLiteral("Pictures are saved as .png or .svg files.");
     }
@@ -73,6 +180,16 @@ QString SaveChartImage(QtMSChart1& chart, const QString& path, int scale) {
     return {};
 }
 
-void CopyChartImage(QtMSChart1& chart) { QGuiApplication::clipboard()->setImage(ChartImage(chart)); }
+void CopyChartImage(QtMSChart1& chart, const QString& caption) {
+    QGuiApplication::clipboard()->setImage(ChartImage(chart, caption));
+}
+
+QString ShownFramesText(const QtMSChart1& chart) {
+    if (chart.RowCount() == 0) return {};
+    const QString first = chart.RowLabel(chart.FirstVisibleRow());
+    const QString last = chart.RowLabel(chart.LastVisibleRow());
+    if (first.isEmpty() && last.isEmpty()) return {};
+    return first == last ? QStringLiteral("frame %1").arg(first) : QStringLiteral("frames %1 to %2").arg(first, last);
+}
 
 }  // namespace orbilog

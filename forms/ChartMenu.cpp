@@ -81,7 +81,7 @@ QStringList ChartMenu::DataTypes() const {
 }
 
 void ChartMenu::CopyImage_Click() {
-    if (chart_->RowCount() > 0) CopyChartImage(*chart_);
+    if (chart_->RowCount() > 0) CopyChartImage(*chart_, Caption());
 }
 
 void ChartMenu::SaveImage_Click() {
@@ -90,7 +90,7 @@ void ChartMenu::SaveImage_Click() {
         dialog_->ShowSave(QStringLiteral("Save Image"), name_() + QStringLiteral(".png"), ImageTypes(), PngAsShown);
     if (choice.Path.isEmpty()) return;
     const QString path = WithSuffix(choice.Path, choice.Type == Svg ? QStringLiteral("svg") : QStringLiteral("png"));
-    const QString failure = SaveChartImage(*chart_, path, choice.Type == PngTwice ? 2 : 1);
+    const QString failure = SaveChartImage(*chart_, path, Caption(), choice.Type == PngTwice ? 2 : 1);
     if (!failure.isEmpty())
         warn_(QStringLiteral("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(path), failure));
 }

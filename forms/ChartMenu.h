@@ -53,11 +53,15 @@ public:
     // The file name offered by the save dialogs: a full path without suffix.
     using NameSource = std::function<QString()>;
     using WarningSink = std::function<void(const QString& text)>;
+    // The caption the pictures carry: what is charted, from when.
+    using CaptionSource = std::function<QString()>;
 
     ChartMenu(QtMSChart1* chart, CsvSource csv, NameSource name, WarningSink warn);
 
     void SetSaveDialog(std::unique_ptr<ChartSaveDialog> dialog) { dialog_ = std::move(dialog); }
     void SetWarningSink(WarningSink warn) { warn_ = std::move(warn); }
+    void SetCaptionSource(CaptionSource caption) { caption_ = std::move(caption); }
+    QString Caption() const { return caption_ ? caption_() : QString(); }
 
     QMenu* Menu() const { return menu_; }
     QAction* CopyImage = nullptr;
@@ -83,6 +87,7 @@ private:
     CsvSource csv_;
     NameSource name_;
     WarningSink warn_;
+    CaptionSource caption_;
     std::unique_ptr<ChartSaveDialog> dialog_;
     QMenu* menu_;
 };

@@ -42,16 +42,12 @@ QIcon OrbilogIcon() {
 }
 
 // Places a window that has no owner centred over the main window, kept
-// inside the free area of the screen.
+// inside the free area of the screen, made smaller when it is larger.
 void PlaceOver(QWidget* window, const QWidget* over) {
     QRect area(QPoint(), window->size());
     area.moveCenter(over->frameGeometry().center());
-    if (const QScreen* screen = over->screen()) {
-        const QRect free = screen->availableGeometry();
-        area.moveLeft(std::clamp(area.left(), free.left(), std::max(free.left(), free.right() - area.width())));
-        area.moveTop(std::clamp(area.top(), free.top(), std::max(free.top(), free.bottom() - area.height())));
-    }
     window->move(area.topLeft());
+    if (const QScreen* screen = over->screen()) FitWindowInto(*window, screen->availableGeometry());
 }
 
 // Shows a window that exists at most once: created, without owner, when it is
@@ -76,8 +72,7 @@ constexpr int GridColumnWidth = 4080;
 }  // namespace
 
 Form1::Form1(TelemetryStore& store, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QMainWindow(parent),
       store_(store),
       fields_(*this),
       commonDialog1_(std::make_unique<QtCommonDialog1>(this)) {
@@ -91,7 +86,7 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
     BuildMenu();
     BuildFollow();
     BuildChartMenu();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);  // no resizing by the user
+    BuildLayout();
     Form1_Load();
 }
 
@@ -105,8 +100,7 @@ Form1::~Form1() {
 void Form1::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));
-    client->setFixedSize(Twips(0, 0, 11865, 10425).size());
-    setCentralWidget(client);
+    client_ = client;
 
     // The standard font of the window, and the bold and caption fonts that
     // some controls name, all in the platform's sans-serif face.
@@ -188,8 +182,12 @@ void Form1::BuildControls() {
         Text1[ch] = box(Indexed("Text1", ch), Twips(2400 + left, top, 735, 285));
         Label2[ch] = label(Indexed("Label2", ch), QString(), Twips(3240 + left, top, 375, 255));
     }
-    connect(option1Group_, &QButtonGroup::idClicked, this,
-            [this](int id) { Option1_Click(static_cast<std::int16_t>(id)); });
+    // Choosing a channel hands the keyboard to its chart, so that its keys
+    // act at once.
+    connect(option1Group_, &QButtonGroup::idClicked, this, [this](int id) {
+        Option1_Click(static_cast<std::int16_t>(id));
+        chart_->setFocus(Qt::OtherFocusReason);
+    });
 
     // The chart in its captioned frame.
     Frame1 = new QGroupBox(client);
@@ -213,9 +211,12 @@ void Form1::BuildControls() {
 
     // The tab order starts at the time of the first frame, where the focus
     // rests when the window opens.
+    // The channel buttons and the chart stand side by side in it: Tab leads
+    // from the grid to the chart and back.
     QList<QWidget*> order{Text3[1], Text3[2], Text3[0], Text3[3], Text3[4], Text2};
     for (QLineEdit* value : Text1) order.append(value);
-    order.append({Text4, CommandExit});
+    for (QRadioButton* option : Option1) order.append(option);
+    order.append({chart_, Text4, CommandExit});
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     Text3[1]->setFocus();
 }
@@ -266,21 +267,6 @@ void Form1::Form1_Load() {
         FitFontToWidth(Label1[ch], Label1[ch]->text(), TextWidth(Label1[ch]));
         Option1[ch]->setAccessibleName(Label1[ch]->text());
     }
-}
-
-void Form1::CentreOnScreen() {
-    ensurePolished();
-    const QScreen* place = screen();
-    if (place == nullptr) return;
-    adjustSize();
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()).topLeft());
-}
-
-void Form1::PlaceAtStart() {
-    ensurePolished();
-    adjustSize();
-    QSettings settings;
-    if (!RestoreWindowPosition(*this, settings)) CentreOnScreen();
 }
 
 void Form1::SetCommonDialog1(std::unique_ptr<CommonDialog1> dialog) { commonDialog1_ = std::move(dialog); }

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace orbilog {
 
@@ -41,11 +42,20 @@ public:
     explicit Form1(TelemetryStore& store, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Places the window in the middle of its screen's free area.
+    // Places the window at its default size in the middle of its screen's
+    // free area, made smaller when that area is.
     void CentreOnScreen();
     // Places the window where it stood when the program last ended, when
     // that place lies on a screen; otherwise in the middle of the screen.
+    // Either way its whole frame lies in the screen's free area.
     void PlaceAtStart();
+    // The window's size when every control stands where it was drawn.
+    QSize DefaultSize() const;
+
+    // The client area, which holds every control but the menu bar.
+    QWidget* Client() const { return client_; }
+    // Sets a status box's text in a font that fits its width.
+    void FitBoxText(QLineEdit* box, const QString& text);
 
     // Opens a log as the Open command does with the file the user chose:
     // the window starts clean, the companion file is created, the log is
@@ -100,6 +110,7 @@ public:
     QGroupBox* Frame1 = nullptr;
     QPushButton* CommandExit = nullptr;
     QLabel* LabelFollow = nullptr;  // "Following" beside the path while the log is watched
+    QScrollArea* ClientScroll = nullptr;  // scrolls the client area when the window is smaller
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
     QMenu* MnuFile = nullptr;
@@ -112,6 +123,8 @@ public:
     QAction* MenuInfo = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -120,6 +133,8 @@ private:
     void BuildControls();
     void BuildMenu();
     void BuildChartMenu();
+    void BuildLayout();
+    void PlaceControls(const QSize& client);
     void Form1_Load();
     void StartFromCleanWindow();
     void UpdateRecentMenu();
@@ -127,10 +142,13 @@ private:
     LoadOutcome StartFollowing(const QString& path);
     void StopFollowing();
     void ShowFollowing(bool following);
+    void ShowLogInTitle(const QString& path);
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
     void EndProgram();
 
     TelemetryStore& store_;
+    QWidget* client_ = nullptr;
+    bool fitAfterShow_ = false;
     Form1StatusFields fields_;
     std::unique_ptr<CommonDialog1> commonDialog1_;
     WarningSink warn_;

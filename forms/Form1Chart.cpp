@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 
+#include "ChartImage.h"
 #include "ChartMenu.h"
 #include "Form1.h"
 #include "Form3.h"
@@ -61,6 +63,14 @@ void Form1::BuildChartMenu() {
         return log.dir().filePath(log.completeBaseName() + u'-' + channel);
     };
     chartMenu_ = new ChartMenu(chart_, csv, name, [this](const QString& text) { warn_(text); });
+    // Pictures name the channel, as the frame's caption does, then the log's
+    // date and the frames they show.
+    chartMenu_->SetCaptionSource([this] {
+        QString date = Text3[0]->text();
+        const QString frames = ShownFramesText(*chart_);
+        if (!frames.isEmpty()) date += (date.isEmpty() ? QString() : QStringLiteral("   ")) + frames;
+        return Frame1->title().trimmed() + u'\n' + date;
+    });
 }
 
 }  // namespace orbilog

@@ -24,7 +24,7 @@ void Form1::BuildFollow() {
     connect(MenuFileFollow, &QAction::triggered, this, [this](bool checked) { MenuFileFollow_Click(checked); });
 
     // Between the path box and the Exit button.
-    LabelFollow = new QLabel(QStringLiteral("Following"), centralWidget());
+    LabelFollow = new QLabel(QStringLiteral("Following"), Client());
     LabelFollow->setObjectName(QStringLiteral("LabelFollow"));
     LabelFollow->setGeometry(Twips(9915, 9975, 840, 255));
     FitFontToWidth(LabelFollow, LabelFollow->text(), TextWidth(LabelFollow));

@@ -66,11 +66,15 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
     FormDigital->setVisible(true);
     MenuFileFollow->setEnabled(true);
 
-    if (outcome.Result != LoadOutcome::Kind::CannotRead) {
+    // Only a log in which a frame header was found is worth offering again.
+    const bool read = outcome.Result != LoadOutcome::Kind::CannotRead;
+    if (read && outcome.Result != LoadOutcome::Kind::NoFrameHeader) {
         QSettings settings;
         RecentLogs(settings).Add(path);
         UpdateRecentMenu();
     }
+    if (!read) fields_.Write(orbilog::Text4(), {});  // no path of a log that was not opened
+    ShowLogInTitle(read ? path : QString());
     RedrawChosenChannel();
     RefreshStatusWindow();
     ShowLoadOutcome(path, outcome);
@@ -96,7 +100,8 @@ void Form1::ShowLoadOutcome(const QString& path, const LoadOutcome& outcome) {
     case LoadOutcome::Kind::Complete:
         return;
     case LoadOutcome::Kind::NoFrameHeader:
-        text = QStringLiteral("No frame header was found in %1.").arg(file);
+        text = QFileInfo(path).size() == 0 ? QStringLiteral("The file is empty: %1").arg(file)
+                                           : QStringLiteral("No frame header was found in %1.").arg(file);
         break;
     case LoadOutcome::Kind::Truncated:
         text = QStringLiteral("%1 holds more than 501 frames. Only the first 501 frames were read.").arg(file);

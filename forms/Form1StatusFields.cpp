@@ -28,7 +28,7 @@ void Form1StatusFields::Write(FieldId field, std::string_view text) {
     const QString shown = field.Kind == FieldKind::Text1
                               ? ShownValue(text)
                               : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    FitFontToWidth(box, shown, TextWidth(box));
+    form_.FitBoxText(box, shown);
     box->setText(shown);
     box->setCursorPosition(0);  // a long text shows its start
 }

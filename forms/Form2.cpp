@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -71,6 +73,7 @@ Form2::Form2(QWidget* parent)
     Label5 = MakeLabel(this, "Label5", Twips(1080, 1680, 2415, 255), QStringLiteral("free software, MIT licence"));
 
     Form2_Load();
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) FitFontToWidth(label, label->text(), TextWidth(label));
 }

@@ -10,8 +10,9 @@ class QPushButton;
 
 namespace orbilog {
 
-// The digital status window: the 96 status points in two columns of 48. It
-// shows the lines it was last filled with; closing it deletes it.
+// The digital status window: the 96 status points in two columns of 48, on a
+// page that scrolls. It shows the lines it was last filled with, "no data" for
+// a point whose word has not arrived; Close, Esc or the close box delete it.
 class Form3 : public QWidget {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ public:
 
     void Command1_Click();
 
+    QWidget* Page = nullptr;  // holds every control at its drawn place
     QLabel* Label2 = nullptr;
     std::array<QLabel*, StatusPointCount> Label1{};
     QPushButton* Command1 = nullptr;

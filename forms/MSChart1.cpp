@@ -49,9 +49,6 @@ QtMSChart1::QtMSChart1(QWidget* parent)
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);  // the row labels are no scene items
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
-    const QString tip = QStringLiteral("graphical value");
-    setToolTip(tip);
-    chart_->setToolTip(tip);  // the scene answers the view's tooltip requests
 }
 
 void QtMSChart1::SetRowCount(std::int16_t rows) {
@@ -122,6 +119,20 @@ QList<QPointF> QtMSChart1::Points() const {
 }
 
 QPair<double, double> QtMSChart1::ValueRange() const { return {axisY_->min(), axisY_->max()}; }
+
+QPointF QtMSChart1::ValuePosition(double row, double value) const {
+    const QRectF plot = PlotRect();
+    const double xSpan = axisX_->max() - axisX_->min();
+    const double ySpan = axisY_->max() - axisY_->min();
+    return QPointF(plot.left() + (row - axisX_->min()) / xSpan * plot.width(),
+                   plot.bottom() - (value - axisY_->min()) / ySpan * plot.height());
+}
+
+QList<QLineSeries*> QtMSChart1::LineSeries() const {
+    QList<QLineSeries*> used;
+    for (int i = 0; i < usedSegments_; ++i) used.append(segments_[static_cast<std::size_t>(i)]);
+    return used;
+}
 
 void QtMSChart1::ScheduleRefresh() {
     if (refreshPending_) return;
@@ -287,6 +298,28 @@ QRectF QtMSChart1::LabelRect(int row) const {
     const double width = metrics.horizontalAdvance(RowLabel(row));
     const double top = PlotRect().bottom() + 5;
     return QRectF(RowX(row - 1) - width / 2, top, width, metrics.height());
+}
+
+// The keyboard focus is drawn as a frame inside the view's edge; pictures of
+// the chart, which are drawn through render(), never show it.
+void QtMSChart1::paintEvent(QPaintEvent* event) {
+    QChartView::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+void QtMSChart1::focusInEvent(QFocusEvent* event) {
+    QChartView::focusInEvent(event);
+    viewport()->update();
+}
+
+void QtMSChart1::focusOutEvent(QFocusEvent* event) {
+    QChartView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void QtMSChart1::drawForeground(QPainter* painter, const QRectF& rect) {

@@ -46,7 +46,8 @@ public:
 // zoom the row axis; a drag with the right or middle button and Shift with
 // Left or Right pan; a double click and Home show every row again. Left and
 // Right move a marker from row to row. Hovering a point or a gap, or moving
-// the marker, tells the row's label and data. A new row count keeps the
+// the marker, tells the row's label and data. Shift+F10 and the Menu key open
+// the context menu; the keyboard focus shows as a frame. A new row count keeps the
 // stretch of rows the user zoomed to while the rows are as many or more.
 class QtMSChart1 final : public QChartView, public MSChart1 {
     Q_OBJECT
@@ -82,6 +83,14 @@ public:
     QPointF RowPosition(int row) const;
     // The range of the value axis.
     QPair<double, double> ValueRange() const;
+    // The plot area, inside the axes, in view coordinates.
+    QRectF PlotArea() const { return PlotRect(); }
+    // Where a row position (from 0; fractions lie between rows) and a value
+    // are drawn, in view coordinates.
+    QPointF ValuePosition(double row, double value) const;
+    // The series that draw the line's runs, for pictures that draw the line
+    // themselves.
+    QList<QLineSeries*> LineSeries() const;
 
     // The rows shown (from 1), and whether that is fewer than all.
     int FirstVisibleRow() const { return zoom_.FirstVisible() + 1; }
@@ -110,6 +119,9 @@ signals:
     void ContextMenuRequested(const QPoint& globalPosition);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     bool viewportEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

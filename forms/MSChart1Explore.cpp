@@ -208,6 +208,17 @@ void QtMSChart1::keyPressEvent(QKeyEvent* event) {
             ApplyView();
             break;
         case Qt::Key_Home: ResetZoom(); break;
+        case Qt::Key_F10: {
+            // Shift+F10 asks for the menu as the Menu key does (the window
+            // system turns that key into a context menu request itself).
+            if (!shift) {
+                QChartView::keyPressEvent(event);
+                return;
+            }
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+            contextMenuEvent(&request);
+            break;
+        }
         default: QChartView::keyPressEvent(event); return;
     }
     event->accept();

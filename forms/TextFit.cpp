@@ -8,9 +8,9 @@
 
 namespace orbilog {
 
-void FitFontToWidth(QWidget* control, const QString& text, int availableWidth) {
+void FitFontToWidth(QWidget* control, const QString& text, int availableWidth, int narrowest) {
     QFont font = control->font();
-    for (int stretch = 100; stretch >= NarrowestStretch; stretch -= 2) {
+    for (int stretch = 100; stretch >= narrowest; stretch -= 2) {
         font.setStretch(stretch);
         if (QFontMetricsF(font).horizontalAdvance(text) <= availableWidth) break;
     }

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/.
+# UndefinedBehaviorSanitizer into build-asan/ (the "asan" preset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DORBILOG_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$(nproc)"

@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-20}
 
-cmake -S . -B build-bench-desktop -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench-desktop -j"$(nproc)" --target orbilog-bench-desktop orbilog-genlog >/dev/null
+cmake --preset bench-desktop >/dev/null
+cmake --build --preset bench-desktop -j"$(nproc)" --target orbilog-bench-desktop orbilog-genlog >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

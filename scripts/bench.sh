@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 megabytes=${1:-200}
 runs=${2:-7}
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBILOG_BUILD_GUI=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target orbilog-decode orbilog-genlog orbilog-bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog orbilog-bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds Orbilog into build/.
+# Configures and builds Orbilog through a preset of CMakePresets.json
+# (default: "default", everything into build/; "run" leaves the tests and the
+# benchmarks out, "ci" turns the warnings into errors).
+#
+#   bash scripts/build.sh [PRESET]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+preset=${1:-default}
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j"$(nproc)"

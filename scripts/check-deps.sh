@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks, after a build, that scripts/deps.sh installs everything the build
-# used. Every system file the build read (the headers in the compilers'
-# dependency files, the CMake package files of the *_DIR entries in
+# Checks, after a build, that scripts/deps.sh (all its lists) installs
+# everything the build used. Every system file the build read (the headers in
+# the compilers' dependency files, the CMake package files of the *_DIR entries in
 # CMakeCache.txt, the libraries in the link commands) must belong to a Debian
 # package that deps.sh names, or that a named package pulls in through
 # Depends or Pre-Depends alone: deps.sh installs without Recommends, so a
@@ -18,11 +18,16 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   exit 2
 fi
 
-# The packages=( ... ) array of the install script.
+# Every array of the install script named like packages=( ... ), such as
+# run_packages and test_packages: together, what a full install brings.
 named=()
-while read -r package; do named+=("$package"); done < <(
-  bash -c 'eval "$(awk "/^packages=\\(/ { on = 1 } on { print } on && /\\)/ { exit }" "$1")"
-           printf "%s\n" "${packages[@]}"' _ "$script")
+while read -r package; do if [ -n "$package" ]; then named+=("$package"); fi; done < <(
+  bash -c 'eval "$(awk "/^[A-Za-z_]*packages=\\(/ { on = 1 } on { print } on && /\\)/ { on = 0 }" "$1")"
+           for name in $(compgen -A arrayvar | grep -E "^[A-Za-z_]*packages\$"); do
+             declare -n list=$name
+             printf "%s\n" "${list[@]}"
+             unset -n list
+           done' _ "$script")
 if ((${#named[@]} == 0)); then
   echo "check-deps: no packages=( ... ) array in $script" >&2
   exit 2

@@ -1,31 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Orbilog needs, when
-# any of them is missing, or the PACKAGEs given instead. Uses sudo when not
-# run as root.
+# Installs the Debian packages that building and running Orbilog needs, when
+# any of them is missing; with --test, also what the tests, the sanitizer and
+# fuzz builds, the benchmarks and the package checks add; or the PACKAGEs
+# given instead. Uses sudo when not run as root.
 #
-#   bash scripts/deps.sh [PACKAGE...]
+#   bash scripts/deps.sh [--test] [PACKAGE...]
 set -euo pipefail
 
 # Named one by one: installs run without Recommends, so a package that is
 # only recommended never arrives (qt6-base-dev merely recommends the OpenGL
 # files that Qt Charts' CMake package needs). scripts/check-deps.sh checks
-# this list against what a build used. qt6-svg-dev: the chart is saved as
+# these lists against what a build used. qt6-svg-dev: the chart is saved as
 # SVG with Qt SVG; besides, Qt Gui's CMake package reads the plugin files
 # present beside it, so naming it makes every machine configure alike.
-packages=(
-  libqt6opengl6-dev
+
+# Building and running: the desktop program, orbilog-decode and its archive
+# (SQLite, and libgcrypt for the logs' SHA-256).
+run_packages=(
   g++ cmake make pkg-config
-  libgtest-dev nlohmann-json3-dev
-  qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  dpkg-dev file desktop-file-utils appstream strace
-  libsqlite3-dev sqlite3 libgcrypt20-dev
-  clang libclang-rt-14-dev libbenchmark-dev time
-  locales
+  libsqlite3-dev libgcrypt20-dev
+  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
 )
-if (($#)); then packages=("$@"); fi
+
+# What testing adds: GoogleTest and the JSON library the tests read the
+# output with; clang and its sanitizer runtime for the fuzz targets; Google
+# Benchmark and GNU time for the benchmarks; strace, the sqlite3 shell and
+# the locales the tests run under; dpkg-dev, file, desktop-file-utils and
+# appstream for the package checks.
+test_packages=(
+  libgtest-dev nlohmann-json3-dev
+  clang libclang-rt-14-dev
+  libbenchmark-dev time
+  strace sqlite3 locales
+  dpkg-dev file desktop-file-utils appstream
+)
+
+wanted=("${run_packages[@]}")
+if [ "${1:-}" = --test ]; then
+  shift
+  wanted+=("${test_packages[@]}")
+fi
+if (($#)); then wanted=("$@"); fi
 
 missing=()
-for package in "${packages[@]}"; do
+for package in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi

@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-1024}
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBILOG_BUILD_GUI=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

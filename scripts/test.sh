@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing (packages, and the locales the tests run under),
-# builds, checks that the install list covers what the build used, and runs
+# Installs what is missing (the packages of building and of testing, and the
+# locales the tests run under), builds with warnings as errors (the "ci"
+# preset), checks that the install lists cover what the build used, and runs
 # every test; then runs them all again on a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for 30 seconds. Any failure or finding fails the run.
+# UndefinedBehaviorSanitizer, and each fuzz target for 30 seconds. Any
+# warning, failure or finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 scripts/locales.sh
-scripts/build.sh
+scripts/build.sh ci
 scripts/check-deps.sh build
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --preset ci -j"$(nproc)"
 scripts/sanitize.sh
 scripts/fuzz.sh 30

@@ -17,25 +17,13 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # The Linux side of the comparison, and the log generator, built natively.
-scripts/deps.sh
-if [ ! -f build/CMakeCache.txt ]; then cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
-cmake --build build -j"$(nproc)" --target orbilog-decode orbilog-genlog
+scripts/deps.sh --test
+if [ ! -f build/CMakeCache.txt ]; then cmake --preset default; fi
+cmake --build --preset default -j"$(nproc)" --target orbilog-decode orbilog-genlog
 
-# The Windows side. The JSON library is header-only: its headers are copied
-# into a folder of their own, so that the cross compiler never searches the
-# build machine's /usr/include.
-mkdir -p build-windows/json
-rm -rf build-windows/json/nlohmann
-cp -r /usr/include/nlohmann build-windows/json/
-if [ ! -f build-windows/CMakeCache.txt ]; then
-  cmake -S . -B build-windows \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DORBILOG_BUILD_GUI=OFF -DORBILOG_BUILD_BENCH=OFF \
-    -DORBILOG_GTEST_SOURCE_DIR=/usr/src/googletest \
-    -DORBILOG_JSON_INCLUDE_DIR="$root/build-windows/json"
-fi
-cmake --build build-windows -j"$(nproc)" --target telemetry orbilog-decode telemetry_tests
+# The Windows side.
+if [ ! -f build-windows/CMakeCache.txt ]; then cmake --preset windows; fi
+cmake --build --preset windows -j"$(nproc)" --target telemetry orbilog-decode telemetry_tests
 built=$SECONDS
 
 scratch=$(mktemp -d)

@@ -135,15 +135,34 @@ const std::array<StatusPoint, StatusPointCount>& StatusPoints() {
     return points;
 }
 
+namespace {
+
+std::string LineStart(int point) {
+    std::string line = point < 10 ? "Ch  #" : "Ch #";
+    line += std::to_string(point);
+    line += " : ";
+    return line;
+}
+
+}  // namespace
+
 std::string StatusPointText(const TelemetryStore& store, int point) {
     const StatusPoint& entry = StatusPoints().at(static_cast<std::size_t>(point));
     const std::int32_t value = ParseHex(store.DigitalWords[static_cast<std::size_t>(entry.Word)]);
     const bool set = (value & (1 << entry.Bit)) != 0;
-    std::string line = point < 10 ? "Ch  #" : "Ch #";
-    line += std::to_string(point);
-    line += " : ";
+    std::string line = LineStart(point);
     line += set ? entry.TextSet : entry.TextClear;
     return line;
+}
+
+bool StatusPointKnown(const TelemetryStore& store, int point) {
+    const StatusPoint& entry = StatusPoints().at(static_cast<std::size_t>(point));
+    return !store.DigitalWords[static_cast<std::size_t>(entry.Word)].empty();
+}
+
+std::string StatusPointShownText(const TelemetryStore& store, int point) {
+    if (StatusPointKnown(store, point)) return StatusPointText(store, point);
+    return LineStart(point) + "no data";
 }
 
 }  // namespace orbilog

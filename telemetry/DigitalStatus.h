@@ -31,4 +31,12 @@ const std::array<StatusPoint, StatusPointCount>& StatusPoints();
 // "Ch  #7 : OBC Error Count 0", "Ch #23 : 2401 MHz PSK NRZIC".
 std::string StatusPointText(const TelemetryStore& store, int point);
 
+// Whether the word of a point has arrived: an empty word, of a channel not
+// yet decoded, leaves each of its points unknown rather than off.
+bool StatusPointKnown(const TelemetryStore& store, int point);
+
+// The line the digital status window shows: StatusPointText for a point whose
+// word has arrived, else the same prefix with "no data": "Ch #23 : no data".
+std::string StatusPointShownText(const TelemetryStore& store, int point);
+
 }  // namespace orbilog

@@ -14,11 +14,4 @@ void AppendLatin1AsUtf8(std::string& out, std::string_view bytes) {
     }
 }
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    AppendLatin1AsUtf8(out, bytes);
-    return out;
-}
-
 }  // namespace orbilog

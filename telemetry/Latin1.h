@@ -5,10 +5,8 @@
 
 namespace orbilog {
 
-// Bytes read as ISO 8859-1 characters (one byte, one character), as UTF-8.
-std::string Latin1ToUtf8(std::string_view bytes);
-
-// Appends the same to out.
+// Appends bytes read as ISO 8859-1 characters (one byte, one character) to
+// out as UTF-8.
 void AppendLatin1AsUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace orbilog

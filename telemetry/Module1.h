@@ -8,6 +8,7 @@
 #include "DigitalStatus.h"
 #include "LeadingNumber.h"
 #include "LogFollower.h"
+#include "PathText.h"
 #include "PlainDecimal.h"
 #include "RawLogReader.h"
 #include "RowDecoder.h"

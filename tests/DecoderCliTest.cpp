@@ -51,8 +51,9 @@ TEST(Decoder, PrintsTheWorkedRoadAsJson) {
     EXPECT_EQ(doc["values"][0][2], 0);
     EXPECT_TRUE(doc["values"][0][10].is_null());
     EXPECT_EQ(doc["digital_words"].size(), 10u);
+    // No status word arrived: every point is unknown.
     ASSERT_EQ(doc["status_points"].size(), 96u);
-    EXPECT_EQ(doc["status_points"][0], "Ch  #0 : 145 MHz Power OFF");
+    for (const Json& point : doc["status_points"]) EXPECT_TRUE(point.is_null());
     // Numbers are written exactly as the value boxes show them.
     EXPECT_NE(run.out.find("-54.64,"), std::string::npos);
     EXPECT_NE(run.out.find("\n      0,"), std::string::npos);
@@ -91,13 +92,65 @@ TEST(Decoder, LogBytesReachJsonAndCsvAsLatin1Characters) {
     ASSERT_EQ(json.status, 0) << json.err;
     const Json doc = Json::parse(json.out);
     EXPECT_EQ(doc["frame_labels"][0], "09:\"0:\xC3\xA9" "1");
-    EXPECT_EQ(doc["path"], log.folder() + "/caf\xC3\xA9.raw");
+    EXPECT_EQ(doc["path"], log.folder() + "/caf\\xE9.raw");
 
     const Outcome csv = Decode({"--csv", log.path()});
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_NE(csv.out.find("\r\n0,\"09:\"\"0:\xC3\xA9" "1\",0,-54.64,0,-23.19,0.01,0.02,0.03,0.04,0.05,0.06,,"),
               std::string::npos)
         << csv.out;
+}
+
+// The UTF-8 name "é.raw" and the ISO 8859-1 name of the same letter are two
+// files, and stay two names in JSON and in CSV.
+TEST(Decoder, NamesThatAreNotUtf8StayDistinct) {
+    const std::string content = Header("880715 093012") + "\n" + Row(0, kReadings) + "\n";
+    TempLog utf8(content, "\xC3\xA9.raw");
+    TempLog latin1(content, "\xE9.raw");
+    const std::string utf8Text = utf8.folder() + "/\xC3\xA9.raw";
+    const std::string latin1Text = latin1.folder() + "/\\xE9.raw";
+
+    const Outcome json = Decode({utf8.path(), latin1.path()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::stringstream lines(json.out);
+    std::vector<std::string> paths;
+    for (std::string line; std::getline(lines, line);) paths.push_back(Json::parse(line)["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{utf8Text, latin1Text}));
+    EXPECT_NE(json.out.find("\"" + latin1.folder() + "/\\\\xE9.raw\""), std::string::npos) << json.out;
+
+    const Outcome csv = Decode({"--csv", utf8.path(), latin1.path()});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("\r\n" + utf8Text + ",0,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\r\n" + latin1Text + ",0,"), std::string::npos) << csv.out;
+}
+
+// Two modes, or one option twice, are a usage error; none of them is carried
+// out (no archive appears, nothing is printed).
+TEST(Decoder, ConflictingOptionsAreUsageErrors) {
+    TempLog log(Header("880715 093012") + "\n" + Row(0, kReadings) + "\n");
+    const std::string a = log.folder() + "/a.db";
+    const std::string b = log.folder() + "/b.db";
+    const std::vector<std::vector<std::string>> table = {
+        {"--sqlite", a, "--csv", log.path()},
+        {"--csv", "--sqlite", a, log.path()},
+        {"--sqlite", a, "--follow", log.path()},
+        {"--follow", "--csv", log.path()},
+        {"--csv", "--follow", log.path()},
+        {"--sqlite", a, "--sqlite", b, log.path()},
+        {"--csv", "--csv", log.path()},
+        {"--follow", "--follow", log.path()},
+        {"--csv", log.path(), "--sqlite", a},
+    };
+    for (const auto& args : table) {
+        std::string command;
+        for (const std::string& arg : args) command += " " + arg;
+        const Outcome run = Decode(args);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_EQ(run.err.rfind("orbilog-decode: --", 0), 0u) << command << "\n" << run.err;
+        EXPECT_NE(run.err.find("Usage: orbilog-decode"), std::string::npos) << command;
+        EXPECT_FALSE(std::filesystem::exists(a) || std::filesystem::exists(b)) << command;
+    }
 }
 
 TEST(Decoder, CsvHasAHeaderRowAndOneRowPerFrame) {

@@ -68,6 +68,34 @@ class ChartExploreTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A mouse click on a channel's round button hands the keys to the chart:
+    // + zooms, Right moves the marker and not the channel, Tab leads back to
+    // the grid and on to the chart, Shift+F10 opens the chart's menu.
+    void choosingAChannelHandsTheKeysToTheChart() {
+        Window w;
+        w.OpenFrames(40);
+        QTest::mouseClick(w.Form->Option1[0], Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.Chart()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus);
+        QVERIFY(w.Chart().Zoomed());
+        QVERIFY(w.Shown().second - w.Shown().first + 1 < 40);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(w.Chart().MarkerRow() > 0);
+        QVERIFY(w.Form->Option1[0]->isChecked());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Form->Option1[0]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.Chart()));
+
+        QMenu* menu = w.Form->ChartContextMenu().Menu();
+        QTest::keyClick(&w.Chart(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void wheelZoomsAroundThePointer() {

@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QDomDocument>
+#include <QLineSeries>
 #include <QSvgRenderer>
 #include <QtTest>
 
+#include "ChartImage.h"
 #include "ChartMenu.h"
 #include "Form1.h"
 #include "FormsTestSupport.h"
@@ -219,8 +222,14 @@ private slots:
         if (file.endsWith(QLatin1String(".svg"))) {
             QSvgRenderer svg(path);
             QVERIFY(svg.isValid());
-            QCOMPARE(svg.defaultSize(), size);
-            QImage drawn(size, QImage::Format_ARGB32);
+            QCOMPARE(svg.defaultSize().width(), size.width());
+            QVERIFY(svg.defaultSize().height() > size.height());  // the caption stands above the chart
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::ReadOnly));
+            const QString drawing = QString::fromUtf8(text.readAll());
+            for (const char* said : {"Channel #0", "Solar Array -Y current", "Unit: mA", "frames "})
+                QVERIFY2(drawing.contains(QLatin1String(said)), said);
+            QImage drawn(svg.defaultSize(), QImage::Format_ARGB32);
             drawn.fill(Qt::white);
             QPainter painter(&drawn);
             svg.render(&painter);
@@ -229,9 +238,59 @@ private slots:
         } else {
             QImage image(path);
             QVERIFY(!image.isNull());
-            QCOMPARE(image.size(), size * scale);
+            QCOMPARE(image.width(), size.width() * scale);
+            QVERIFY(image.height() > size.height() * scale);  // the caption stands above the chart
             QVERIFY(image.convertToFormat(QImage::Format_Indexed8).colorCount() > 2);
         }
+    }
+
+    // Zoomed into the middle, the line runs far past both sides of the plot:
+    // in the SVG drawing every point of it still lies within the plot area.
+    void svgLineStaysInThePlot() {
+        Window w;
+        QStringList lines;  // 40 frames; channel 0 jumps up and down from frame to frame
+        for (int frame = 0; frame < 40; ++frame) {
+            lines.append(Header(QStringLiteral("880715 1000%1").arg(frame, 2, 10, QLatin1Char('0'))));
+            lines.append(Row({{0, frame % 2 == 0 ? 100 + frame : 900 - frame}, {1, 1}, {2, 1}, {3, 1}, {4, 1},
+                              {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
+        }
+        w.Open(WriteLog(w.Folder, QStringLiteral("jumps.raw"), lines));
+        w.Choose(0);
+        QtMSChart1& chart = w.Chart();
+        QCOMPARE(chart.RowCount(), 40);
+        chart.ShowRows(chart.RowCount() / 2 - 3, chart.RowCount() / 2 + 3);
+        chart.Refresh();
+        const QString path = w.Folder.filePath(QStringLiteral("zoomed.svg"));
+        QCOMPARE(SaveChartImage(chart, path, w.Menu().Caption()), QString());
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument svg;
+        QVERIFY(svg.setContent(&file));
+        const QString ink = chart.LineSeries().front()->pen().color().name();
+        const double below = QSvgRenderer(path).defaultSize().height() - chart.viewport()->height();
+        const QRectF plot = chart.PlotArea().translated(0, below).adjusted(-1, -1, 1, 1);
+        int points = 0;
+        const QDomNodeList groups = svg.elementsByTagName(QStringLiteral("g"));
+        for (int g = 0; g < groups.size(); ++g) {
+            const QDomElement group = groups.at(g).toElement();
+            if (group.attribute(QStringLiteral("stroke")) != ink) continue;
+            // The group's transform, "matrix(1,0,0,1,dx,dy)", only moves.
+            const QStringList matrix = group.attribute(QStringLiteral("transform")).section(u'(', 1).chopped(1).split(u',');
+            const QPointF shift = matrix.size() == 6 ? QPointF(matrix[4].toDouble(), matrix[5].toDouble()) : QPointF();
+            for (QDomElement line = group.firstChildElement(); !line.isNull(); line = line.nextSiblingElement()) {
+                const QStringList pairs = line.attribute(QStringLiteral("points")).simplified().split(u' ', Qt::SkipEmptyParts);
+                for (const QString& pair : pairs) {
+                    const QPointF at = QPointF(pair.section(u',', 0, 0).toDouble(), pair.section(u',', 1, 1).toDouble()) + shift;
+                    QVERIFY2(plot.contains(at), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+                    ++points;
+                }
+                QVERIFY2(line.tagName() != u"path", "the line is drawn as polylines");
+            }
+        }
+        QVERIFY(points >= 7);  // the line of the rows shown was drawn
+        // The axis labels at their size on screen: 8 points at the screen's resolution.
+        QVERIFY(svg.toString().contains(QStringLiteral("font-size=\"%1\"").arg(qRound(8.0 * chart.logicalDpiY() / 72))));
     }
 
     void unwritablePlaceWarns() {
@@ -253,7 +312,10 @@ private slots:
         w.Choose(0);
         QGuiApplication::clipboard()->clear();
         w.Menu().CopyImage->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->image().size(), w.Chart().viewport()->size());
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied, ChartImage(w.Chart(), w.Menu().Caption()));
+        QVERIFY(copied.height() > w.Chart().viewport()->height());
+        QVERIFY(w.Menu().Caption().startsWith(QStringLiteral("Channel #0   Solar Array -Y current   Unit: mA\n")));
     }
 };
 

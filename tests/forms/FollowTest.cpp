@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(form.Chart().RowCount(), 1);
         form.FormDigital->trigger();
         QVERIFY(form.StatusWindow());
-        QCOMPARE(form.StatusWindow()->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power OFF"));
+        QCOMPARE(form.StatusWindow()->Label1[0]->text(), QStringLiteral("Ch  #0 : no data"));  // no word yet
 
         // A row without its line end is not shown yet; the line end brings it.
         Append(path, Header(QStringLiteral("880715 093112")) + QStringLiteral("\r\n") + AnalogRow(91).left(12));

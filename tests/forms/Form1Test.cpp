@@ -92,11 +92,11 @@ private slots:
         QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
         QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
 
-        // Fixed size without minimise or maximise button; focus in Text3(1).
+        // Sizable, down to well below its drawn size; focus in Text3(1).
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
-        QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form.maximumSize().width() > form.DefaultSize().width());
+        QVERIFY(form.minimumSize().height() < form.DefaultSize().height() / 2);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text3[1]));
     }
@@ -145,6 +145,7 @@ private slots:
         QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
         QCOMPARE(form.Text3[3]->text(), QStringLiteral("1 good / 0 bad raws"));
         QCOMPARE(form.Text4->text(), path);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 pass.raw"));
         const QStringList values{"-917.7", "-54.64", "0", "6.35", "0.5", "1.23", "0", "9.99", "1", "0.07"};
         for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.Text1[ch]->text(), values[ch]);
         for (int ch = 10; ch < 60; ++ch) QVERIFY(form.Text1[ch]->text().isEmpty());
@@ -217,21 +218,33 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
     }
 
+    // Each incomplete load warns once. Only a log with a frame header enters
+    // the recent list; a file that could not be read leaves no path in the
+    // path box and no name in the title.
     void incompleteLoadWarnsOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no frame header") << "noheader" << "No frame header was found in ";
-        QTest::newRow("more than 501 frames") << "long" << "Only the first 501 frames were read.";
-        QTest::newRow("cannot be read") << "folder" << " could not be read: ";
+        QTest::addColumn<bool>("recent");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("no frame header") << "noheader" << "No frame header was found in " << false << true;
+        QTest::newRow("empty file") << "empty" << "The file is empty: " << false << true;
+        QTest::newRow("more than 501 frames") << "long" << "Only the first 501 frames were read." << true << true;
+        QTest::newRow("cannot be read") << "folder" << " could not be read: " << false << false;
     }
 
     void incompleteLoadWarnsOnce() {
         QFETCH(QString, kind);
         QFETCH(QString, expected);
+        QFETCH(bool, recent);
+        QFETCH(bool, read);
         QTemporaryDir folder;
         QString path;
         if (kind == "noheader") {
             path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
+        } else if (kind == "empty") {
+            path = folder.filePath(QStringLiteral("empty.raw"));
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
         } else if (kind == "long") {
             QStringList lines;
             for (int frame = 0; frame < 502; ++frame)
@@ -248,6 +261,10 @@ private slots:
         QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.Warnings[0]));
         QVERIFY(w.Form->FormDigital->isVisible());
         if (kind == "long") QCOMPARE(w.Form->Text2->text(), QStringLiteral("501 records"));
+        QCOMPARE(w.Form->MenuFileRecent[0]->isVisible(), recent);
+        QCOMPARE(w.Form->Text4->text(), read ? path : QString());
+        QCOMPARE(w.Form->windowTitle(), read ? QStringLiteral("Orbilog \u2014 ") + QFileInfo(path).fileName()
+                                             : QStringLiteral("Orbilog"));
     }
 
     void fileDialogFilters() {

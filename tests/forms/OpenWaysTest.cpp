@@ -94,7 +94,8 @@ private slots:
         QDir::setCurrent(before);
 
         const QString full = folder.filePath(given);
-        QCOMPARE(w.Form->Text4->text(), full);  // the full path, as the dialog gives it
+        // The full path, as the dialog gives it; none for what could not be read.
+        QCOMPARE(w.Form->Text4->text(), warning.isEmpty() ? full : QString());
         if (warning.isEmpty()) {
             QVERIFY(w.Warnings.isEmpty());
             QCOMPARE(w.Form->Text1[0]->text(), QStringLiteral("-917.7"));
@@ -242,7 +243,7 @@ private slots:
     void windowPlaceKeptBetweenRuns_data() {
         QTest::addColumn<QPoint>("moved");  // where the window stands when the program ends; (-1, -1): never shown
         QTest::addColumn<bool>("restored");
-        QTest::newRow("on the screen") << QPoint(3, 4) << true;
+        QTest::newRow("on the screen") << QPoint(0, 4) << true;
         QTest::newRow("off every screen") << QPoint(5000, 5000) << false;
         QTest::newRow("nothing kept") << QPoint(-1, -1) << false;
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 #include "Form2.h"
@@ -60,15 +61,11 @@ private slots:
         Form3* status = w.Form->StatusWindow();
         QVERIFY(status != nullptr);
         QVERIFY(status->isVisible());
-        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power OFF"));
-        QCOMPARE(status->Label1[10]->text(), QStringLiteral("Ch #10 : OBC Error Count 0"));
-        QCOMPARE(Lines(*status), ExpectedLines(*w.Store));
-        for (int point = 0; point < StatusPointCount; ++point)  // no status field yet: every point clear
-        {
-            const std::string_view clear = StatusPoints()[static_cast<std::size_t>(point)].TextClear;
-            QVERIFY(status->Label1[point]->text().endsWith(
-                QLatin1String(clear.data(), static_cast<qsizetype>(clear.size()))));
-        }
+        // No status word has arrived: every point is unknown, none made up.
+        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : no data"));
+        QCOMPARE(status->Label1[10]->text(), QStringLiteral("Ch #10 : no data"));
+        for (int point = 0; point < StatusPointCount; ++point)
+            QVERIFY2(status->Label1[point]->text().endsWith(QStringLiteral(" : no data")), qPrintable(QString::number(point)));
 
         w.Open(WriteLog(folder, QStringLiteral("status.raw"), StatusLog(800)));
         QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));  // the open window follows the log
@@ -79,6 +76,39 @@ private slots:
         QCOMPARE(status->Label1[23]->text(), QStringLiteral("Ch #23 : 2401 MHz PSK NRZIC"));
         QCOMPARE(status->Label1[95]->text(), QStringLiteral("Ch #95 : OBC TLM Port 0"));
         QCOMPARE(Lines(*status), ExpectedLines(*w.Store));
+    }
+
+    // Only the words of channels 60 and 61 arrive (channels 72 to 79 fill the
+    // row and are kept nowhere): points 0 to 23 read them, the other 72 are
+    // unknown.
+    void pointsOfWordsNotArrivedShowNoData() {
+        QTemporaryDir folder;
+        TestWindow w;
+        w.Open(WriteLog(folder, QStringLiteral("part.raw"),
+                        {Header(QStringLiteral("880715 093012")),
+                         Row({{60, 800}, {61, 1}, {72, 0}, {73, 0}, {74, 0}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {79, 0}})}));
+        w.Form->FormDigital->trigger();
+        const Form3& status = *w.Form->StatusWindow();
+        for (int point = 0; point < StatusPointCount; ++point) {
+            const QString expected = point < 24 ? QString::fromStdString(StatusPointText(*w.Store, point))
+                                                : (point < 10 ? "Ch  #" : "Ch #") + QString::number(point) + " : no data";
+            QCOMPARE(status.Label1[point]->text(), expected);
+        }
+        QCOMPARE(status.Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
+    }
+
+    void escapeClosesBoth() {
+        TestWindow w;
+        w.Form->FormDigital->trigger();
+        w.Form->MenuInfo->trigger();
+        for (QWidget* window : QList<QWidget*>{w.Form->StatusWindow(), w.Form->InfoWindow()}) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        ProcessDeletes();
+        QVERIFY(w.Form->StatusWindow() == nullptr);
+        QVERIFY(w.Form->InfoWindow() == nullptr);
     }
 
     void closeUnloadsTheStatusWindow() {
@@ -139,7 +169,9 @@ private slots:
         QCOMPARE(status.windowTitle(), QStringLiteral("Form3"));
         QVERIFY(status.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(status.windowFlags() & Qt::WindowMaximizeButtonHint);
-        QCOMPARE(status.size(), QSize(706, 830));
+        QCOMPARE(status.Page->size(), QSize(706, 830));
+        QVERIFY(status.screen()->availableGeometry().contains(status.frameGeometry()));
+        QCOMPARE(status.width(), 706);
         QVERIFY(status.maximumSize().width() > 706);
         QCOMPARE(status.Label2->text(), QStringLiteral("UO-11  Digital Status Channel"));
         QVERIFY(status.Label2->font().bold());
@@ -155,6 +187,13 @@ private slots:
         QCOMPARE(places(), expected);
         status.resize(900, 900);
         QCOMPARE(places(), expected);  // resizing moves no control
+        // Smaller than its page, the window scrolls to Close.
+        status.resize(706, 400);
+        auto* scroll = status.findChild<QScrollArea*>();
+        QVERIFY(scroll != nullptr);
+        scroll->ensureWidgetVisible(status.Command1);
+        const QRect close(status.Command1->mapTo(&status, QPoint()), status.Command1->size());
+        QVERIFY(status.rect().contains(close));
 
         QCOMPARE(info.Label1->geometry(), QRect(16, 24, 265, 17));
         QCOMPARE(info.Label2->geometry(), QRect(56, 48, 169, 17));
