@@ -41,12 +41,8 @@ void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore&
 
     json.Key("values");
     json.BeginArray();
-    for (int frame = 0; frame < frames; ++frame) {
-        json.BeginArray();
-        for (int ch = 0; ch < AnalogChannels; ++ch)
-            json.Value(ch, store.FrameRecords[static_cast<std::size_t>(frame)][static_cast<std::size_t>(ch)]);
-        json.EndArray();
-    }
+    for (int frame = 0; frame < frames; ++frame)
+        json.Values(store.FrameRecords[static_cast<std::size_t>(frame)].data(), AnalogChannels);
     json.EndArray();
 
     json.Key("digital_words");

@@ -75,6 +75,22 @@ void JsonWriter::Value(int channel, float value) {
     else out_.PutValue(channel, value);
 }
 
+void JsonWriter::Values(const float* values, int count) {
+    BeginArray();
+    if (indent_ != 0) {
+        for (int ch = 0; ch < count; ++ch) Value(ch, values[ch]);
+    } else {
+        // On one line nothing stands between the values but commas.
+        for (int ch = 0; ch < count; ++ch) {
+            if (ch != 0) out_.Put(',');
+            if (values[ch] == NoValue) out_.Put(std::string_view("null"));
+            else out_.PutValue(ch, values[ch]);
+        }
+        if (count != 0) empty_.back() = false;
+    }
+    EndArray();
+}
+
 void JsonWriter::Quoted(std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
     out_.Put('"');

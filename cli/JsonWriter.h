@@ -27,6 +27,8 @@ public:
     void Null();
     // A value held for analog channel 0..59, or null for NoValue.
     void Value(int channel, float value);
+    // An array of the values held for analog channels 0..count-1.
+    void Values(const float* values, int count);
 
 private:
     void BeforeValue();

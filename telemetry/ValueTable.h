@@ -45,7 +45,31 @@ inline std::string_view CalibratedText(int channel, int reading) {
 
 // The reading 0..999 of analog channel 0..59 whose calibrated value equals
 // value (one of them when several do), or -1 when none does.
-int ReadingOf(int channel, float value);
+inline int ReadingOf(int channel, float value) {
+    if (channel < 0 || channel >= AnalogChannels) return -1;
+    constexpr int Last = detail::ReadingsPerChannel - 1;
+    // Each channel's formula is a straight line, so its values run one way
+    // with the reading: guess the reading from the ends, then step to it.
+    const float first = CalibratedValue(channel, 0);
+    const float last = CalibratedValue(channel, Last);
+    const bool rising = last > first;
+    const float low = rising ? first : last;
+    const float high = rising ? last : first;
+    if (!(value >= low && value <= high)) return -1;  // NaN too
+
+    // value lies between first and last: the guess is 0..Last, rounded.
+    int reading = static_cast<int>((value - first) * detail::ReadingScales[channel] + 0.5f);
+    if (reading < 0) reading = 0;
+    if (reading > Last) reading = Last;
+    // The guess is nearly always the reading itself.
+    if (CalibratedValue(channel, reading) == value) return reading;
+    // Beyond: the reading's value lies past the one sought, going up the readings.
+    const auto below = [&](int r) { return rising ? CalibratedValue(channel, r) < value : CalibratedValue(channel, r) > value; };
+    const auto beyond = [&](int r) { return rising ? CalibratedValue(channel, r) > value : CalibratedValue(channel, r) < value; };
+    while (reading < Last && below(reading)) ++reading;
+    while (reading > 0 && beyond(reading)) --reading;
+    return CalibratedValue(channel, reading) == value ? reading : -1;
+}
 
 // The plain decimal text, with ".", of a value held for analog channel 0..59:
 // the table's text when a reading gives the value, else
