@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 runs=${1:-3}
 count=${2:-1000}
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBILOG_BUILD_GUI=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
 decoder=build-bench/cli/orbilog-decode
 genlog=build-bench/bench/orbilog-genlog
 
