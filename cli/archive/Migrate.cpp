@@ -1,5 +1,6 @@
 #include "Migrate.h"
 
+#include <array>
 #include <bit>
 #include <map>
 #include <string>
@@ -24,9 +25,15 @@ void MoveFrames(sqlite3* db) {
         insert.Bind(1, old.Integer(0)).Bind(2, old.Integer(1)).Bind(3, stamp);
         if (stamp) insert.BindNull(4).BindNull(5);
         else insert.Bind(4, date).Bind(5, time);
+        // Bound texts are not copied: the words live until the row is in.
+        std::array<std::string, 10> words;
         for (int w = 0; w < 10; ++w) {
-            if (old.IsNull(4 + w)) insert.BindNull(6 + w);
-            else insert.Bind(6 + w, old.Text(4 + w));
+            if (old.IsNull(4 + w)) {
+                insert.BindNull(6 + w);
+            } else {
+                words[static_cast<std::size_t>(w)] = old.Text(4 + w);
+                insert.Bind(6 + w, words[static_cast<std::size_t>(w)]);
+            }
         }
         insert.Run();
     }

@@ -38,6 +38,7 @@ public:
     Statement(sqlite3* db, const char* sql);
 
     Statement& Bind(int index, std::int64_t value);
+    // The text is not copied: it must stay as it is until the statement has run.
     Statement& Bind(int index, std::string_view text);
     Statement& BindBlob(int index, std::string_view bytes);
     Statement& BindReal(int index, double value);
