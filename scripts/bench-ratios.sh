@@ -74,7 +74,7 @@ BEGIN {
   row("one pass (" int(ob / 1024) " KB)", d1, w1, 2)
   row(sprintf("200 passes, one call (%.0f MB)", mb / 1048576), dm, wm, 5)
   row(sprintf("one large log (%.0f MB)", bb / 1048576), db, wb, 3)
-  row("200 passes into a new archive", am, dm, 2)
+  row("200 passes into a new archive", am, dm, 3)
   printf "(the archive is timed against decoding the 200 passes to JSON)\n"
   row("following the large log, caught up", fb, db, 2)
   printf "(following is timed against decoding the large log to JSON)\n"
