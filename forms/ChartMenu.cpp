@@ -84,15 +84,19 @@ void ChartMenu::CopyImage_Click() {
     if (chart_->RowCount() > 0) CopyChartImage(*chart_, Caption());
 }
 
-void ChartMenu::SaveImage_Click() {
-    if (chart_->RowCount() == 0) return;
+void ChartMenu::SaveImageAs(ChartSaveDialog& dialog, QChartView& chart, const QString& name, const QString& caption,
+                            const WarningSink& warn) {
     const ChartSaveDialog::Choice choice =
-        dialog_->ShowSave(QStringLiteral("Save Image"), name_() + QStringLiteral(".png"), ImageTypes(), PngAsShown);
+        dialog.ShowSave(QStringLiteral("Save Image"), name + QStringLiteral(".png"), ImageTypes(), PngAsShown);
     if (choice.Path.isEmpty()) return;
     const QString path = WithSuffix(choice.Path, choice.Type == Svg ? QStringLiteral("svg") : QStringLiteral("png"));
-    const QString failure = SaveChartImage(*chart_, path, Caption(), choice.Type == PngTwice ? 2 : 1);
+    const QString failure = SaveChartImage(chart, path, caption, choice.Type == PngTwice ? 2 : 1);
     if (!failure.isEmpty())
-        warn_(QStringLiteral("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(path), failure));
+        warn(QStringLiteral("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(path), failure));
+}
+
+void ChartMenu::SaveImage_Click() {
+    if (chart_->RowCount() > 0) SaveImageAs(*dialog_, *chart_, name_(), Caption(), warn_);
 }
 
 void ChartMenu::ExportData_Click() {

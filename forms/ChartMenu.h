@@ -8,6 +8,7 @@
 #include <string>
 
 class QAction;
+class QChartView;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -78,6 +79,10 @@ public:
 
     // The types the two save dialogs offer.
     static QStringList ImageTypes();
+    // Asks where to save a picture of chart and saves it there as PNG or SVG,
+    // under caption; a failure goes to warn. Shared by every chart's menu.
+    static void SaveImageAs(ChartSaveDialog& dialog, QChartView& chart, const QString& name, const QString& caption,
+                            const WarningSink& warn);
     QStringList DataTypes() const;
 
 private:

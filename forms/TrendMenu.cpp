@@ -13,8 +13,6 @@ namespace orbilog {
 
 namespace {
 
-enum ImageType { PngAsShown, PngTwice, Svg };
-
 QString WithSuffix(const QString& path, const QString& suffix) {
     return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
 }
@@ -57,14 +55,8 @@ void TrendMenu::CopyImage_Click() {
 }
 
 void TrendMenu::SaveImage_Click() {
-    if (!chart_->HasPoints()) return;
-    const ChartSaveDialog::Choice choice = dialog_->ShowSave(
-        QStringLiteral("Save Image"), name_() + QStringLiteral(".png"), ChartMenu::ImageTypes(), PngAsShown);
-    if (choice.Path.isEmpty()) return;
-    const QString path = WithSuffix(choice.Path, choice.Type == Svg ? QStringLiteral("svg") : QStringLiteral("png"));
-    const QString failure = SaveChartImage(*chart_, path, QString(), choice.Type == PngTwice ? 2 : 1);
-    if (!failure.isEmpty())
-        warn_(QStringLiteral("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(path), failure));
+    // The chart's own title names the channel, the axis the dates.
+    if (chart_->HasPoints()) ChartMenu::SaveImageAs(*dialog_, *chart_, name_(), QString(), warn_);
 }
 
 void TrendMenu::ExportData_Click() {
