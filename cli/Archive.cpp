@@ -3,10 +3,14 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "DecodeOutput.h"
+#include "LoadAhead.h"
 #include "LogInput.h"
 #include "Module1.h"
+#include "archive/ArchivedSizes.h"
+#include "archive/Checkpointer.h"
 #include "archive/Digest.h"
 #include "archive/FrameCapture.h"
 #include "archive/Layout.h"
@@ -17,40 +21,57 @@ namespace {
 
 using namespace archive;
 
-// Reads and decodes one log, hashing its bytes on the way (and its first
-// bytes up to the size of each earlier log of its path), then adds it.
-// Returns false after writing its line to err when the log failed.
-bool ArchiveOne(Writer& writer, TelemetryStore& store, const std::string& path, std::ostream& err) {
-    const std::string shownPath = PathText(path);
-    // Standard input has no path that could come back longer.
-    const std::vector<EarlierLog> earlier =
-        path == StandardInputName ? std::vector<EarlierLog>{} : writer.EarlierLogs(shownPath);
-    std::vector<std::uint64_t> lengths;
-    for (const EarlierLog& log : earlier) lengths.push_back(log.Bytes);
+// One log read, decoded and hashed, ready to go in; or why it is not.
+struct ArchiveLoad {
+    std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
+    std::unique_ptr<FrameCapture> Capture;
+    LoadOutcome Outcome;
+    std::string Sha256;
+    std::uint64_t Bytes = 0;
+    std::vector<LogPrefix> Prefixes;  // its first bytes, at the size of each earlier log of its path
+    std::exception_ptr Error;
 
-    StartNewLog(store, path);
-    auto capture = std::make_unique<FrameCapture>(store);
-    LogDigest digest(lengths);
-    const LoadOutcome outcome =
-        LoadLog(store, *capture, path, [&digest](std::string_view bytes) { digest.Update(bytes); });
-    if (LoadFailed(path, outcome, err)) return false;
-    capture->Finish();
+    // Ready for the next log; the store stays, to be filled again.
+    void Clear() {
+        Capture.reset();
+        Outcome = {};
+        Sha256.clear();
+        Bytes = 0;
+        Prefixes.clear();
+        Error = nullptr;
+    }
+};
+
+// Reads and decodes one log, hashing its bytes on the way, and its first
+// bytes up to each of earlierSizes.
+void LoadForArchive(ArchiveLoad& load, const std::string& path, const std::vector<std::uint64_t>& earlierSizes) {
+    StartNewLog(*load.Store, path);
+    load.Capture = std::make_unique<FrameCapture>(*load.Store);
+    LogDigest digest(earlierSizes);
+    load.Outcome = LoadLog(*load.Store, *load.Capture, path, [&digest](std::string_view bytes) { digest.Update(bytes); });
+    if (load.Outcome.Result != LoadOutcome::Kind::Complete && load.Outcome.Result != LoadOutcome::Kind::Truncated)
+        return;
+    load.Capture->Finish();
+    load.Sha256 = digest.HexDigest();
+    load.Bytes = digest.Length();
+    for (std::size_t i = 0; i < earlierSizes.size(); ++i)
+        if (!digest.PrefixDigests()[i].empty()) load.Prefixes.push_back({earlierSizes[i], digest.PrefixDigests()[i]});
+}
+
+// Adds a loaded log. Returns false after writing its line to err when the log failed.
+bool AddLoaded(Writer& writer, const ArchiveLoad& load, const std::string& path, std::ostream& err) {
+    if (load.Error) std::rethrow_exception(load.Error);
+    if (LoadFailed(path, load.Outcome, err)) return false;
 
     DecodedLog log;
-    log.Path = shownPath;
-    log.Sha256 = digest.HexDigest();
-    log.Bytes = digest.Length();
-    log.Store = &store;
-    log.Capture = capture.get();
-    log.Truncated = outcome.Result == LoadOutcome::Kind::Truncated;
+    log.Path = PathText(path);
+    log.Sha256 = load.Sha256;
+    log.Bytes = load.Bytes;
+    log.Store = load.Store.get();
+    log.Capture = load.Capture.get();
+    log.Truncated = load.Outcome.Result == LoadOutcome::Kind::Truncated;
 
-    // The earlier logs of this path that this one begins with, and is longer than.
-    std::vector<EarlierLog> grownFrom;
-    for (std::size_t i = 0; i < earlier.size(); ++i)
-        if (earlier[i].Bytes < log.Bytes && digest.PrefixDigests()[i] == earlier[i].Sha256)
-            grownFrom.push_back(earlier[i]);
-
-    switch (writer.Add(log, grownFrom)) {
+    switch (writer.Add(log, load.Prefixes)) {
         case Writer::Result::AlreadyThere:
             err << "orbilog-decode: " << path << ": already in the archive, skipped\n";
             return true;
@@ -69,19 +90,43 @@ bool ArchiveOne(Writer& writer, TelemetryStore& store, const std::string& path, 
 int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& logs, std::ostream& err) {
     Database db;
     std::optional<Writer> writer;
+    std::optional<ArchivedSizes> sizes;
+    std::optional<Checkpointer> checkpointer;  // goes before the database closes
     try {
         db = OpenArchive(archivePath);
         writer.emplace(db.get());
+        sizes.emplace(archivePath);
+        checkpointer.emplace(archivePath, db.get());
     } catch (const std::exception& error) {
         err << "orbilog-decode: " << archivePath << ": cannot open the archive: " << error.what() << "\n";
         return 1;
     }
 
-    int status = 0;
-    auto store = std::make_unique<TelemetryStore>();
-    for (const std::string& path : logs) {
+    // Log i + 1 is read, decoded and hashed while log i is written.
+    std::unordered_set<std::string> seen;  // the loading thread's own
+    std::optional<LoadAhead<ArchiveLoad>> loads;
+    loads.emplace(logs.size(), [&](ArchiveLoad& load, std::size_t i) {
+        load.Clear();
+        const std::string& path = logs[i];
         try {
-            if (!ArchiveOne(*writer, *store, path, err)) status = 1;
+            // A path given again may have grown in between: its earlier log goes in first, so
+            // that this one is hashed at its size. Standard input has no path that comes back.
+            std::vector<std::uint64_t> earlierSizes;
+            if (path != StandardInputName) {
+                if (!seen.insert(path).second && !loads->WaitUntilUsed(i)) return;
+                earlierSizes = sizes->Of(PathText(path));
+            }
+            LoadForArchive(load, path, earlierSizes);
+        } catch (...) {
+            load.Error = std::current_exception();
+        }
+    });
+
+    int status = 0;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const std::string& path = logs[i];
+        try {
+            if (!AddLoaded(*writer, loads->Get(i), path, err)) status = 1;
         } catch (const std::exception& error) {
             err << "orbilog-decode: " << path << ": not added to the archive: " << error.what() << "\n";
             status = 1;
@@ -90,6 +135,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
             err << "orbilog-decode: " << path << ": not added to the archive\n";
             status = 1;
         }
+        loads->Done(i);
     }
     return status;
 }

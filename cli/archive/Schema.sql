@@ -57,16 +57,18 @@ CREATE TABLE calibration (
   value REAL NOT NULL
 );
 
--- One row per value; a missing value has no calibration row.
+-- One row per value; a missing value has no calibration row. Every reading
+-- has its log: the outer join to logs gives the same rows, and lets SQLite
+-- leave logs out of a query that does not ask for the path.
 CREATE VIEW samples AS
 SELECT r.log_id AS log_id, l.path AS path, f.frame AS frame,
        coalesce(f.date, strftime('%d.%m.%Y', f.stamp, 'unixepoch')) AS date,
        coalesce(f.time, strftime('%H:%M:%S', f.stamp, 'unixepoch')) AS time,
        f.stamp AS stamp, r.channel AS channel, c.value AS value
 FROM readings AS r
-JOIN logs AS l ON l.id = r.log_id
 JOIN frames AS f ON f.log_id = r.log_id
-JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + r.channel;
+JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + r.channel
+LEFT JOIN logs AS l ON l.id = r.log_id;
 
 -- The planner's picture of a grown archive (1,000 passes), so that a time
 -- range goes through frames_by_stamp from the first log on.

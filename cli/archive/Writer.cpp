@@ -12,8 +12,7 @@ namespace orbilog::cli::archive {
 Writer::Writer(sqlite3* db)
     : db_(db),
       findSha_(db, "SELECT 1 FROM logs WHERE sha256 = ?1"),
-      findEarlier_(db, "SELECT id, bytes, sha256 FROM logs WHERE path = ?1 AND bytes IS NOT NULL"),
-      stillThere_(db, "SELECT 1 FROM logs WHERE id = ?1 AND sha256 = ?2"),
+      findGrown_(db, "SELECT id FROM logs WHERE path = ?1 AND bytes = ?2 AND sha256 = ?3"),
       // Foreign keys stay off (checking them costs a search per row): a log
       // is taken out with its rows by hand.
       removeFrames_(db, "DELETE FROM frames WHERE log_id = ?1"),
@@ -27,37 +26,28 @@ Writer::Writer(sqlite3* db)
                    "d68, d69) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"),
       insertReadings_(db, "INSERT INTO readings (log_id, channel, readings) VALUES (?1, ?2, ?3)") {}
 
-std::vector<EarlierLog> Writer::EarlierLogs(const std::string& path) {
-    std::vector<EarlierLog> logs;
-    findEarlier_.Bind(1, path);
-    while (findEarlier_.Step())
-        logs.push_back({findEarlier_.Integer(0), static_cast<std::uint64_t>(findEarlier_.Integer(1)),
-                        findEarlier_.Text(2)});
-    return logs;
-}
-
-Writer::Result Writer::Add(const DecodedLog& log, const std::vector<EarlierLog>& grownFrom) {
+Writer::Result Writer::Add(const DecodedLog& log, const std::vector<LogPrefix>& prefixes) {
     Transaction transaction(db_);
     findSha_.Bind(1, log.Sha256);
     const bool there = findSha_.Step();
     findSha_.Reset();
     if (there) return Result::AlreadyThere;
 
-    bool replaced = false;
-    for (const EarlierLog& earlier : grownFrom) {
-        // Another process may have taken it out already.
-        stillThere_.Bind(1, earlier.Id).Bind(2, earlier.Sha256);
-        const bool still = stillThere_.Step();
-        stillThere_.Reset();
-        if (!still) continue;
-        removeFrames_.Bind(1, earlier.Id).Run();
-        removeReadings_.Bind(1, earlier.Id).Run();
-        removeLog_.Bind(1, earlier.Id).Run();
-        replaced = true;
+    // Looked for inside the transaction: another process may have taken one out, or put one in.
+    std::vector<std::int64_t> grownFrom;
+    for (const LogPrefix& prefix : prefixes) {
+        if (prefix.Bytes >= log.Bytes) continue;
+        findGrown_.Bind(1, log.Path).Bind(2, static_cast<std::int64_t>(prefix.Bytes)).Bind(3, prefix.Sha256);
+        while (findGrown_.Step()) grownFrom.push_back(findGrown_.Integer(0));
+    }
+    for (const std::int64_t id : grownFrom) {
+        removeFrames_.Bind(1, id).Run();
+        removeReadings_.Bind(1, id).Run();
+        removeLog_.Bind(1, id).Run();
     }
     Insert(log);
     transaction.Commit();
-    return replaced ? Result::Replaced : Result::Added;
+    return grownFrom.empty() ? Result::Added : Result::Replaced;
 }
 
 void Writer::Insert(const DecodedLog& log) {

@@ -20,9 +20,9 @@ struct DecodedLog {
     bool Truncated = false;
 };
 
-// A log archived from the same path, by its size and SHA-256.
-struct EarlierLog {
-    std::int64_t Id = 0;
+// The SHA-256 of a log's first Bytes bytes: what the log would have been
+// had it been archived while it was that long.
+struct LogPrefix {
     std::uint64_t Bytes = 0;
     std::string Sha256;
 };
@@ -32,23 +32,19 @@ class Writer {
 public:
     explicit Writer(sqlite3* db);
 
-    // The logs archived from path whose size is known, for a log of that path to be compared with.
-    std::vector<EarlierLog> EarlierLogs(const std::string& path);
-
     enum class Result { Added, AlreadyThere, Replaced };
-    // Adds the log unless its SHA-256 is there. The earlier logs it begins
-    // with (grownFrom: logs of its path whose bytes its first bytes equal)
-    // are taken out in the same transaction. Nothing of the log stays when
-    // any step fails.
-    Result Add(const DecodedLog& log, const std::vector<EarlierLog>& grownFrom);
+    // Adds the log unless its SHA-256 is there. Logs of its path that it
+    // began as (of a size and SHA-256 among prefixes, shorter than it) are
+    // taken out in the same transaction. Nothing of the log stays when any
+    // step fails.
+    Result Add(const DecodedLog& log, const std::vector<LogPrefix>& prefixes);
 
 private:
     void Insert(const DecodedLog& log);
 
     sqlite3* db_;
     Statement findSha_;
-    Statement findEarlier_;
-    Statement stillThere_;
+    Statement findGrown_;
     Statement removeFrames_;
     Statement removeReadings_;
     Statement removeLog_;
