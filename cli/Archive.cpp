@@ -14,6 +14,7 @@
 #include "archive/Digest.h"
 #include "archive/FrameCapture.h"
 #include "archive/Layout.h"
+#include "archive/Prepare.h"
 #include "archive/Writer.h"
 
 namespace orbilog::cli {
@@ -25,6 +26,7 @@ using namespace archive;
 struct ArchiveLoad {
     std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
     std::unique_ptr<FrameCapture> Capture;
+    PreparedLog Prepared;
     LoadOutcome Outcome;
     std::string Sha256;
     std::uint64_t Bytes = 0;
@@ -52,6 +54,7 @@ void LoadForArchive(ArchiveLoad& load, const std::string& path, const std::vecto
     if (load.Outcome.Result != LoadOutcome::Kind::Complete && load.Outcome.Result != LoadOutcome::Kind::Truncated)
         return;
     load.Capture->Finish();
+    PrepareLog(*load.Store, *load.Capture, load.Prepared);
     load.Sha256 = digest.HexDigest();
     load.Bytes = digest.Length();
     for (std::size_t i = 0; i < earlierSizes.size(); ++i)
@@ -69,6 +72,7 @@ bool AddLoaded(Writer& writer, const ArchiveLoad& load, const std::string& path,
     log.Bytes = load.Bytes;
     log.Store = load.Store.get();
     log.Capture = load.Capture.get();
+    log.Prepared = &load.Prepared;
     log.Truncated = load.Outcome.Result == LoadOutcome::Kind::Truncated;
 
     switch (writer.Add(log, load.Prefixes)) {

@@ -115,6 +115,8 @@ TEST(Archive, SamplesMatchTheJsonAndASecondRunAddsNothing) {
     EXPECT_EQ(first.status, 1);
     EXPECT_EQ(first.out, "");
     EXPECT_EQ(first.err, "orbilog-decode: " + words.folder() + "/missing.raw: No such file or directory\n");
+    // Checkpointed as it closed: everything is in the archive's own file.
+    EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
 
     Sql sql(db);
     for (const std::string& path : {words.path(), sample}) {
@@ -257,6 +259,11 @@ TEST(Archive, APassThatHasGrownReplacesTheShorterOne) {
     EXPECT_EQ(sql.Rows("SELECT count(*), max(frames) FROM logs"), "1|2");
     EXPECT_EQ(sql.Values(pass.path()), JsonValues(pass.path()));
     EXPECT_EQ(sql.Count("SELECT count(*) FROM frames"), 2);
+    // A path given twice in one run: the second waits for the first to be in.
+    const Outcome twice = Decode({"--sqlite", db, pass.path(), pass.path()});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.err, "orbilog-decode: " + pass.path() + ": already in the archive, skipped\n"
+                         "orbilog-decode: " + pass.path() + ": already in the archive, skipped\n");
 
     // The same name with other bytes is another pass: kept beside it.
     WriteFile(pass.path(), more + start);

@@ -4,7 +4,7 @@ namespace orbilog::cli::archive {
 
 ArchivedSizes::ArchivedSizes(const std::string& archivePath) {
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(archivePath.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int code = sqlite3_open_v2(archivePath.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     db_.reset(raw);
     if (code != SQLITE_OK) throw ArchiveError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
     sqlite3_busy_timeout(raw, 60000);

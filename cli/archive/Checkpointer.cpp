@@ -11,7 +11,7 @@ constexpr int HoldPages = 4096;
 
 Database OpenSecond(const std::string& path) {
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);
     if (code != SQLITE_OK) return nullptr;
     // Whichever connection closes last checkpoints: the writer, after this one.

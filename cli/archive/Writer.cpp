@@ -1,12 +1,5 @@
 #include "Writer.h"
 
-#include <algorithm>
-#include <optional>
-
-#include "Readings.h"
-#include "Stamp.h"
-#include "ValueTable.h"
-
 namespace orbilog::cli::archive {
 
 Writer::Writer(sqlite3* db)
@@ -53,30 +46,21 @@ Writer::Result Writer::Add(const DecodedLog& log, const std::vector<LogPrefix>& 
 void Writer::Insert(const DecodedLog& log) {
     const TelemetryStore& store = *log.Store;
     const FrameCapture& capture = *log.Capture;
+    const PreparedLog& prepared = *log.Prepared;
     const int frames = store.CurrentFrame + 1;
-
-    std::vector<std::optional<std::int64_t>> stamps(static_cast<std::size_t>(frames));
-    std::optional<std::int64_t> first, last;
-    for (int f = 0; f < frames; ++f) {
-        const auto at = static_cast<std::size_t>(f);
-        stamps[at] = StampSeconds(capture.Dates[at], store.FrameLabels[at]);
-        if (!stamps[at]) continue;
-        first = first ? std::min(*first, *stamps[at]) : *stamps[at];
-        last = last ? std::max(*last, *stamps[at]) : *stamps[at];
-    }
 
     insertLog_.Bind(1, log.Path).Bind(2, log.Sha256).Bind(3, frames);
     insertLog_.Bind(4, std::string_view(log.Truncated ? "truncated" : "complete"));
     insertLog_.Bind(5, static_cast<std::int64_t>(store.GoodValueCount));
     insertLog_.Bind(6, static_cast<std::int64_t>(store.BadValueCount));
-    insertLog_.Bind(7, first).Bind(8, last).Bind(9, static_cast<std::int64_t>(log.Bytes));
+    insertLog_.Bind(7, prepared.FirstStamp).Bind(8, prepared.LastStamp).Bind(9, static_cast<std::int64_t>(log.Bytes));
     insertLog_.Run();
     const std::int64_t id = sqlite3_last_insert_rowid(db_);
 
     for (int f = 0; f < frames; ++f) {
         const auto at = static_cast<std::size_t>(f);
-        insertFrame_.Bind(1, id).Bind(2, f).Bind(3, stamps[at]);
-        if (stamps[at]) insertFrame_.BindNull(4).BindNull(5);
+        insertFrame_.Bind(1, id).Bind(2, f).Bind(3, prepared.Stamps[at]);
+        if (prepared.Stamps[at]) insertFrame_.BindNull(4).BindNull(5);
         else insertFrame_.Bind(4, capture.Dates[at]).Bind(5, store.FrameLabels[at]);
         for (int w = 0; w < DigitalWordCount; ++w) {
             const std::string& word = capture.Words[at][static_cast<std::size_t>(w)];
@@ -86,25 +70,9 @@ void Writer::Insert(const DecodedLog& log) {
         insertFrame_.Run();
     }
 
-    std::string readings;
     for (int channel = 0; channel < AnalogChannels; ++channel) {
-        readings = MissingReadings(frames);
-        bool any = false;
-        float lastValue = NoValue;  // a sensor's value often stays from frame to frame
-        int reading = -1;
-        for (int f = 0; f < frames; ++f) {
-            const float value = store.FrameRecords[static_cast<std::size_t>(f)][static_cast<std::size_t>(channel)];
-            if (value == NoValue) continue;
-            if (value != lastValue) {
-                reading = ReadingOf(channel, value);
-                if (reading < 0)
-                    throw ArchiveError("a value of channel " + std::to_string(channel) + " that no reading gives");
-                lastValue = value;
-            }
-            PutReading(readings, f, reading);
-            any = true;
-        }
-        if (any) insertReadings_.Bind(1, id).Bind(2, channel).BindBlob(3, readings).Run();  // none: no row
+        const std::string& readings = prepared.Readings[static_cast<std::size_t>(channel)];
+        if (!readings.empty()) insertReadings_.Bind(1, id).Bind(2, channel).BindBlob(3, readings).Run();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FrameCapture.h"
+#include "Prepare.h"
 #include "Module1.h"
 #include "Sqlite.h"
 
@@ -17,6 +18,7 @@ struct DecodedLog {
     std::uint64_t Bytes = 0;
     const TelemetryStore* Store = nullptr;
     const FrameCapture* Capture = nullptr;
+    const PreparedLog* Prepared = nullptr;
     bool Truncated = false;
 };
 

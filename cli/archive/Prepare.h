@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FrameCapture.h"
+#include "Module1.h"
+
+namespace orbilog::cli::archive {
+
+// What the archive keeps of a decoded log besides its texts, worked out
+// before the write transaction (on the thread that read the log).
+struct PreparedLog {
+    std::vector<std::optional<std::int64_t>> Stamps;  // each frame's, where its header names a real date and time
+    std::optional<std::int64_t> FirstStamp, LastStamp;
+    std::array<std::string, AnalogChannels> Readings;  // each channel's (see Readings.h); empty: it has no value
+};
+
+// Throws ArchiveError for a value that no reading gives.
+void PrepareLog(const TelemetryStore& store, const FrameCapture& capture, PreparedLog& prepared);
+
+}  // namespace orbilog::cli::archive
