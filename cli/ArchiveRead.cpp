@@ -73,7 +73,7 @@ Recognition RecogniseArchive(const std::string& path) {
     }
     const auto has = [&objects](const char* type, const char* name) { return objects.contains({type, name}); };
     if (version == ReadLayout && has("table", "logs") && has("table", "frames") && has("table", "readings") &&
-        has("table", "calibration") && has("view", "samples"))
+        has("table", "channels") && has("table", "calibration") && has("view", "samples"))
         return {ArchiveKind::Archive, {}};
     if (version == 0 && has("table", "logs") && has("table", "frames") && has("table", "channel_values"))
         return {ArchiveKind::Older,
@@ -205,7 +205,7 @@ std::vector<PassFrame> ArchiveReader::PassFrames(std::int64_t logId) {
     }
 
     LoadCalibration();
-    Statement readings(db_.get(), "SELECT channel, readings FROM readings WHERE log_id = ?1");
+    Statement readings(db_.get(), "SELECT channel, readings FROM readings WHERE key BETWEEN 64 * ?1 AND 64 * ?1 + 63");
     readings.Bind(1, logId);
     while (readings.Step()) {
         const std::int64_t channel = readings.Integer(0);

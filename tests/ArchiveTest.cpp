@@ -193,6 +193,11 @@ TEST(Archive, ADatabaseItCannotUseIsRefusedAndLeftAsItWas) {
         {"another program's logs", "CREATE TABLE logs (id INTEGER PRIMARY KEY, name TEXT, size INTEGER); "
                                    "INSERT INTO logs VALUES (1, 'x', 2);", "not an Orbilog archive"},
         {"a table named samples", "CREATE TABLE samples (a, b);", "not an Orbilog archive"},
+        {"this layout's names with other columns",
+         "CREATE TABLE logs (id); CREATE TABLE frames (log_id); CREATE TABLE readings (log_id, channel, readings); "
+         "CREATE TABLE channels (channel); CREATE TABLE calibration (code); CREATE VIEW samples AS SELECT 1; "
+         "PRAGMA user_version = 2;",
+         "not an Orbilog archive"},
         {"a newer layout", "CREATE TABLE logs (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;",
          "made by a newer orbilog-decode (its layout is unknown here)"},
     };

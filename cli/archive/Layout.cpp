@@ -33,8 +33,17 @@ Found Inspect(sqlite3* db) {
 
     if (version > CurrentLayout) return Found::Newer;
     if (version == CurrentLayout) {
-        for (const char* table : {"logs", "frames", "readings", "calibration"})
-            if (!objects.contains({"table", table})) return Found::Foreign;
+        // The tables this layout writes to, with exactly its columns.
+        const std::vector<std::pair<const char*, std::vector<std::string>>> tables = {
+            {"logs", {"id", "path", "sha256", "frames", "outcome", "good_values", "bad_values", "added",
+                      "first_stamp", "last_stamp", "bytes"}},
+            {"frames", {"log_id", "frame", "stamp", "date", "time", "d60", "d61", "d62", "d63", "d64", "d65", "d66",
+                        "d67", "d68", "d69"}},
+            {"readings", {"key", "log_id", "channel", "readings"}},
+            {"channels", {"channel"}},
+            {"calibration", {"code", "channel", "reading", "value"}}};
+        for (const auto& [table, columns] : tables)
+            if (!objects.contains({"table", table}) || Columns(db, table) != columns) return Found::Foreign;
         return objects.contains({"view", "samples"}) ? Found::Current : Found::Foreign;
     }
     if (version != 0) return Found::Foreign;

@@ -55,7 +55,7 @@ void MoveValues(sqlite3* db) {
                   "SELECT c.log, c.channel, l.frames, j.key, j.value FROM channel_values_v1 AS c "
                   "JOIN logs_v1 AS l ON l.id = c.log CROSS JOIN json_each(c.series) AS j "
                   "WHERE j.type <> 'null' ORDER BY c.log, c.channel");
-    Statement insert(db, "INSERT INTO readings (log_id, channel, readings) VALUES (?1, ?2, ?3)");
+    Statement insert(db, "INSERT INTO readings (key, log_id, channel, readings) VALUES (64 * ?1 + ?2, ?1, ?2, ?3)");
     std::int64_t log = -1, channel = -1;
     std::string readings;
     const auto flush = [&] {

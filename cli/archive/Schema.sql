@@ -34,19 +34,27 @@ CREATE TABLE frames (
 ) WITHOUT ROWID;
 CREATE INDEX frames_by_stamp ON frames (stamp);
 
--- One row per log and analog channel with at least one value. Frame f's
--- reading is at bytes 2f and 2f+1: the UTF-8 form of code point
--- 128 + reading, or of 2047 where the frame has no value. Where several
--- readings of a channel give the same value, one of them stands for all.
+-- One row per log and analog channel with at least one value, under the
+-- key 64 * log_id + channel: a log's readings are one range of keys, and
+-- one channel's of a log a single key. Frame f's reading is at bytes 2f and
+-- 2f+1: the UTF-8 form of code point 128 + reading, or of 2047 where the
+-- frame has no value. Where several readings of a channel give the same
+-- value, one of them stands for all.
 CREATE TABLE readings (
+  key INTEGER PRIMARY KEY,
   log_id INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
   channel INTEGER NOT NULL,
   readings BLOB NOT NULL,
-  UNIQUE (log_id, channel)
+  CHECK (channel BETWEEN 0 AND 59 AND key = 64 * log_id + channel)
 );
 -- No index leads with the channel: it would take a leaf page at each of the
 -- 60 channels into every log's transaction (most of what a log writes). A
--- channel over many logs goes through each log's (log_id, channel) key.
+-- channel over many logs goes through each log's key.
+
+-- The analog channels 0..59, for the samples view to make each key from.
+CREATE TABLE channels (channel INTEGER PRIMARY KEY);
+WITH RECURSIVE next (channel) AS (SELECT 0 UNION ALL SELECT channel + 1 FROM next WHERE channel < 59)
+INSERT INTO channels (channel) SELECT channel FROM next;
 
 -- The value of every channel and reading, as orbilog-decode writes it;
 -- code = 64 * reading + channel, the key the samples view looks it up by.
@@ -57,18 +65,20 @@ CREATE TABLE calibration (
   value REAL NOT NULL
 );
 
--- One row per value; a missing value has no calibration row. Every reading
--- has its log: the outer join to logs gives the same rows, and lets SQLite
--- leave logs out of a query that does not ask for the path.
+-- One row per value; a missing value has no calibration row. Each frame's
+-- reading of a channel is found by the key 64 * log_id + channel. Every
+-- frame has its log: the outer join to logs gives the same rows, and lets
+-- SQLite leave logs out of a query that does not ask for the path.
 CREATE VIEW samples AS
-SELECT r.log_id AS log_id, l.path AS path, f.frame AS frame,
+SELECT f.log_id AS log_id, l.path AS path, f.frame AS frame,
        coalesce(f.date, strftime('%d.%m.%Y', f.stamp, 'unixepoch')) AS date,
        coalesce(f.time, strftime('%H:%M:%S', f.stamp, 'unixepoch')) AS time,
-       f.stamp AS stamp, r.channel AS channel, c.value AS value
-FROM readings AS r
-JOIN frames AS f ON f.log_id = r.log_id
-JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + r.channel
-LEFT JOIN logs AS l ON l.id = r.log_id;
+       f.stamp AS stamp, ch.channel AS channel, c.value AS value
+FROM frames AS f
+CROSS JOIN channels AS ch
+JOIN readings AS r ON r.key = 64 * f.log_id + ch.channel
+JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + ch.channel
+LEFT JOIN logs AS l ON l.id = f.log_id;
 
 -- The planner's picture of a grown archive (1,000 passes), so that a time
 -- range goes through frames_by_stamp from the first log on.
@@ -80,5 +90,6 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
   ('logs', 'sqlite_autoindex_logs_1', '1000 1'),
   ('frames', 'frames', '501000 501 1'),
   ('frames', 'frames_by_stamp', '501000 2'),
-  ('readings', 'sqlite_autoindex_readings_1', '60000 60 1'),
+  ('readings', NULL, '60000'),
+  ('channels', NULL, '60'),
   ('calibration', NULL, '60000');

@@ -9,7 +9,7 @@ Writer::Writer(sqlite3* db)
       // Foreign keys stay off (checking them costs a search per row): a log
       // is taken out with its rows by hand.
       removeFrames_(db, "DELETE FROM frames WHERE log_id = ?1"),
-      removeReadings_(db, "DELETE FROM readings WHERE log_id = ?1"),
+      removeReadings_(db, "DELETE FROM readings WHERE key BETWEEN 64 * ?1 AND 64 * ?1 + 63"),
       removeLog_(db, "DELETE FROM logs WHERE id = ?1"),
       insertLog_(db,
                  "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, "
@@ -17,7 +17,7 @@ Writer::Writer(sqlite3* db)
       insertFrame_(db,
                    "INSERT INTO frames (log_id, frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, "
                    "d68, d69) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"),
-      insertReadings_(db, "INSERT INTO readings (log_id, channel, readings) VALUES (?1, ?2, ?3)") {}
+      insertReadings_(db, "INSERT INTO readings (key, log_id, channel, readings) VALUES (64 * ?1 + ?2, ?1, ?2, ?3)") {}
 
 Writer::Result Writer::Add(const DecodedLog& log, const std::vector<LogPrefix>& prefixes) {
     Transaction transaction(db_);
