@@ -108,8 +108,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
 
     // Log i + 1 is read, decoded and hashed while log i is written.
     std::unordered_set<std::string> seen;  // the loading thread's own
-    std::optional<LoadAhead<ArchiveLoad>> loads;
-    loads.emplace(logs.size(), [&](ArchiveLoad& load, std::size_t i) {
+    LoadAhead<ArchiveLoad> loads(logs.size(), [&](ArchiveLoad& load, std::size_t i, LoadAhead<ArchiveLoad>& self) {
         load.Clear();
         const std::string& path = logs[i];
         try {
@@ -117,7 +116,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
             // that this one is hashed at its size. Standard input has no path that comes back.
             std::vector<std::uint64_t> earlierSizes;
             if (path != StandardInputName) {
-                if (!seen.insert(path).second && !loads->WaitUntilUsed(i)) return;
+                if (!seen.insert(path).second && !self.WaitUntilUsed(i)) return;
                 earlierSizes = sizes->Of(PathText(path));
             }
             LoadForArchive(load, path, earlierSizes);
@@ -130,7 +129,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
     for (std::size_t i = 0; i < logs.size(); ++i) {
         const std::string& path = logs[i];
         try {
-            if (!AddLoaded(*writer, loads->Get(i), path, err)) status = 1;
+            if (!AddLoaded(*writer, loads.Get(i), path, err)) status = 1;
         } catch (const std::exception& error) {
             err << "orbilog-decode: " << path << ": not added to the archive: " << error.what() << "\n";
             status = 1;
@@ -139,7 +138,7 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
             err << "orbilog-decode: " << path << ": not added to the archive\n";
             status = 1;
         }
-        loads->Done(i);
+        loads.Done(i);
     }
     return status;
 }

@@ -74,7 +74,7 @@ int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWrit
         printer.Print(log, logs.front());
         return printer.Status();
     }
-    LoadAhead<LoadedLog> loads(logs.size(), [&logs](LoadedLog& log, std::size_t i) { Load(log, logs[i]); });
+    LoadAhead<LoadedLog> loads(logs.size(), [&logs](LoadedLog& log, std::size_t i, auto&) { Load(log, logs[i]); });
     for (std::size_t i = 0; i < logs.size(); ++i) {
         printer.Print(loads.Get(i), logs[i]);
         loads.Done(i);

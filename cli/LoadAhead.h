@@ -15,8 +15,10 @@ namespace orbilog::cli {
 template <class Slot>
 class LoadAhead {
 public:
-    // load(slot, i) fills slot with log i, on the loading thread.
-    LoadAhead(std::size_t count, std::function<void(Slot&, std::size_t)> load)
+    // load(slot, i, loads) fills slot with log i, on the loading thread
+    // (which may ask loads to WaitUntilUsed).
+    using Load = std::function<void(Slot&, std::size_t, LoadAhead&)>;
+    LoadAhead(std::size_t count, Load load)
         : count_(count), load_(std::move(load)), loader_([this] { Run(); }) {}
 
     ~LoadAhead() {
@@ -64,7 +66,7 @@ private:
                     changed_.wait(lock, [&] { return stopping_ || used_ + 2 > i; });
                     if (stopping_) return;
                 }
-                load_(slots_[i % 2], i);
+                load_(slots_[i % 2], i, *this);
                 {
                     std::lock_guard lock(mutex_);
                     loaded_ = i + 1;
@@ -81,7 +83,7 @@ private:
     }
 
     std::size_t count_;
-    std::function<void(Slot&, std::size_t)> load_;
+    Load load_;
     Slot slots_[2];
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -5,8 +5,8 @@ namespace {
 
 // SQLite's own bound for a checkpoint: pages in the log.
 constexpr int StartPages = 1000;
-// The writer waits for a whole checkpoint past this many pages (with pages
-// of 16 KiB: 64 MiB of log).
+// Past this many pages the writer checkpoints too (with pages of 16 KiB:
+// 64 MiB of log).
 constexpr int HoldPages = 4096;
 
 Database OpenSecond(const std::string& path) {
@@ -43,9 +43,11 @@ Checkpointer::~Checkpointer() {
 int Checkpointer::Committed(void* self, sqlite3* db, const char* schema, int pages) {
     auto& checkpointer = *static_cast<Checkpointer*>(self);
     if (pages >= HoldPages) {
+        // After the second thread's checkpoint, and with no commit meanwhile,
+        // this one copies all that no reader still needs: the next write
+        // starts the log over. (SQLite's own checkpoints are of this kind.)
         std::lock_guard hold(checkpointer.checkpointing_);
-        // Another process's checkpoint gives BUSY: the log then waits for the next commit.
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } else if (pages >= StartPages) {
         {
             std::lock_guard lock(checkpointer.mutex_);

@@ -11,10 +11,11 @@ namespace orbilog::cli::archive {
 
 // Copies the write-ahead log back into the archive on a connection and a
 // thread of its own, so that the writer does not wait for the disk at each
-// checkpoint: it goes on adding logs while the last ones are synced. The
-// writer still checkpoints by itself, waiting, when the log has grown past a
-// bound, so that the log starts over and does not grow without end. Without
-// a second connection the writer keeps SQLite's own checkpoints.
+// checkpoint: it goes on adding logs while the last ones are synced. Past a
+// bound the writer checkpoints by itself as well, waiting for the second
+// thread's checkpoint to end first, so that the log starts over instead of
+// growing without end. Without a second connection the writer keeps
+// SQLite's own checkpoints.
 class Checkpointer {
 public:
     Checkpointer(const std::string& path, sqlite3* writer);
