@@ -75,7 +75,7 @@ SELECT f.log_id AS log_id, l.path AS path, f.frame AS frame,
        coalesce(f.time, strftime('%H:%M:%S', f.stamp, 'unixepoch')) AS time,
        f.stamp AS stamp, ch.channel AS channel, c.value AS value
 FROM frames AS f
-CROSS JOIN channels AS ch
+JOIN channels AS ch
 JOIN readings AS r ON r.key = 64 * f.log_id + ch.channel
 JOIN calibration AS c ON c.code = 64 * (unicode(substr(r.readings, 2 * f.frame + 1, 2)) - 128) + ch.channel
 LEFT JOIN logs AS l ON l.id = f.log_id;
