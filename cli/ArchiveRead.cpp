@@ -164,7 +164,10 @@ std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
 
     // The channel's readings of every log, by log id.
     std::vector<std::pair<std::int64_t, std::string>> readings;
-    Statement query(db_.get(), "SELECT log_id, readings FROM readings WHERE channel = ?1 ORDER BY key");
+    // By each log's key for the channel: only those rows are read.
+    Statement query(db_.get(),
+                    "SELECT r.log_id, r.readings FROM logs AS l JOIN readings AS r ON r.key = 64 * l.id + ?1 "
+                    "ORDER BY l.id");
     query.Bind(1, std::int64_t{channel});
     while (query.Step()) readings.emplace_back(query.Integer(0), query.Text(1));
     if (readings.empty()) return {};
