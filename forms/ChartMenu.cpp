@@ -108,16 +108,18 @@ void ChartMenu::ExportData_Click() {
     const bool shown = choice.Type == 1 && types.size() > 1;
     const int first = shown ? chart_->FirstVisibleRow() - 1 : 0;
     const int last = shown ? chart_->LastVisibleRow() - 1 : chart_->RowCount() - 1;
-    const std::string text = csv_(first, last);
+    SaveDataAs(choice.Path, csv_(first, last), warn_);
+}
 
-    const QString path = WithSuffix(choice.Path, QStringLiteral("csv"));
+void ChartMenu::SaveDataAs(const QString& chosenPath, const std::string& text, const WarningSink& warn) {
+    const QString path = WithSuffix(chosenPath, QStringLiteral("csv"));
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) &&
                          file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
                          file.commit();
     if (!written)
-        warn_(QStringLiteral("The data could not be saved as %1: %2")
-                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+        warn(QStringLiteral("The data could not be saved as %1: %2")
+                 .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 }  // namespace orbilog

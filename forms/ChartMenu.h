@@ -83,6 +83,9 @@ public:
     // under caption; a failure goes to warn. Shared by every chart's menu.
     static void SaveImageAs(ChartSaveDialog& dialog, QChartView& chart, const QString& name, const QString& caption,
                             const WarningSink& warn);
+    // Saves text as CSV at the path chosen (".csv" added when it has no
+    // suffix); a failure goes to warn. Shared by every chart's menu.
+    static void SaveDataAs(const QString& chosenPath, const std::string& text, const WarningSink& warn);
     QStringList DataTypes() const;
 
 private:

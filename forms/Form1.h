@@ -148,6 +148,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The open dialog with filter (its first entry chosen), starting in the
+    // folder last opened from: the path chosen, or empty after a cancel.
+    QString AskForFileToOpen(const QString& filter);
     void BuildControls();
     void BuildMenu();
     void BuildChartMenu();

@@ -29,16 +29,7 @@ const QString ArchiveFilter = QStringLiteral("Archives (*.db)|*.db|All Files (*.
 HistoryWindow* Form1::History() const { return history_.data(); }
 
 void Form1::MenuFileOpenArchive_Click() {
-    CommonDialog1& dialog = *commonDialog1_;
-    dialog.SetFileName(QString());
-    dialog.SetFilter(ArchiveFilter);
-    dialog.SetFilterIndex(1);
-    {
-        QSettings settings;
-        dialog.SetInitDir(RecentLogs(settings).OpenFolder());
-    }
-    dialog.ShowOpen();
-    const QString path = dialog.FileName();
+    const QString path = AskForFileToOpen(ArchiveFilter);
     if (!path.isEmpty()) OpenArchive(path);
 }
 

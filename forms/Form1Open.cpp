@@ -30,20 +30,23 @@ bool LooksLikeDatabase(const QString& path) { return cli::archive::HasSqliteHead
 
 }  // namespace
 
-void Form1::MenuFileOpen_Click() {
+QString Form1::AskForFileToOpen(const QString& filter) {
     CommonDialog1& dialog = *commonDialog1_;
     dialog.SetFileName(QString());
-    dialog.SetFilter(LogFilter);
+    dialog.SetFilter(filter);
     dialog.SetFilterIndex(1);
     {
         QSettings settings;
         dialog.SetInitDir(RecentLogs(settings).OpenFolder());
     }
     dialog.ShowOpen();
+    return dialog.FileName();
+}
 
+void Form1::MenuFileOpen_Click() {
     // A cancelled dialog leaves the store, the window, the chart and the
     // status window as they were.
-    const QString path = dialog.FileName();
+    const QString path = AskForFileToOpen(LogFilter);
     FormDigital->setVisible(true);
     if (!path.isEmpty()) OpenLog(path);
 }

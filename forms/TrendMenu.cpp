@@ -1,23 +1,12 @@
 #include "TrendMenu.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 
 #include "ChartImage.h"
 #include "TrendChart.h"
 
 namespace orbilog {
-
-namespace {
-
-QString WithSuffix(const QString& path, const QString& suffix) {
-    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
-}
-
-}  // namespace
 
 TrendMenu::TrendMenu(TrendChart* chart, CsvSource csv, NameSource name, WarningSink warn)
     : QObject(chart),
@@ -72,15 +61,7 @@ void TrendMenu::ExportData_Click() {
         first = chart_->FirstShown();
         end = chart_->EndShown();
     }
-    const std::string text = end > first ? csv_(first, end - 1) : csv_(1, 0);
-    const QString path = WithSuffix(choice.Path, QStringLiteral("csv"));
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written)
-        warn_(QStringLiteral("The data could not be saved as %1: %2")
-                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+    ChartMenu::SaveDataAs(choice.Path, end > first ? csv_(first, end - 1) : csv_(1, 0), warn_);
 }
 
 }  // namespace orbilog
