@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -143,18 +144,10 @@ public:
     }
 };
 
-// One step of a user exploring the charted channel, then the events that
-// follow it through to the redrawn chart: three notches of the wheel in, a
-// pan to the right and back, three notches out, over and over.
-void BM_ChartZoomPan(benchmark::State& state) {
-    Window window;
-    window.Open();
-    window.Form->Option1_Click(0);
-    QApplication::processEvents();
-    QtMSChart1& chart = window.Form->Chart();
+// Each step, as a user at the chart: three wheel notches in, Shift+Right,
+// Shift+Left, three notches out; each drawn before the next.
+void ZoomAndPan(benchmark::State& state, QAbstractScrollArea& chart) {
     QWidget* plot = chart.viewport();
-    PaintCounter counter;
-    plot->installEventFilter(&counter);
     const QPointF middle(plot->width() / 2.0, plot->height() / 2.0);
     auto wheel = [&](int notches) {
         QWheelEvent event(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
@@ -175,6 +168,21 @@ void BM_ChartZoomPan(benchmark::State& state) {
         }
         QApplication::processEvents();
     }
+}
+
+// One step of a user exploring the charted channel, then the events that
+// follow it through to the redrawn chart: three notches of the wheel in, a
+// pan to the right and back, three notches out, over and over.
+void BM_ChartZoomPan(benchmark::State& state) {
+    Window window;
+    window.Open();
+    window.Form->Option1_Click(0);
+    QApplication::processEvents();
+    QtMSChart1& chart = window.Form->Chart();
+    QWidget* plot = chart.viewport();
+    PaintCounter counter;
+    plot->installEventFilter(&counter);
+    ZoomAndPan(state, chart);
     state.counters["points"] = chart.RowCount();
     state.counters["paints_per_step"] = benchmark::Counter(counter.Paints, benchmark::Counter::kAvgIterations);
 }
@@ -258,27 +266,7 @@ void BM_HistoryZoomPan(benchmark::State& state) {
     history.SetArchive(std::make_unique<cli::archive::ArchiveReader>(ArchivePath()));
     QApplication::processEvents();
     TrendChart& chart = history.Chart();
-    QWidget* plot = chart.viewport();
-    const QPointF middle(plot->width() / 2.0, plot->height() / 2.0);
-    auto wheel = [&](int notches) {
-        QWheelEvent event(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(plot, &event);
-    };
-    auto pan = [&](Qt::Key key) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::ShiftModifier);
-        QApplication::sendEvent(&chart, &event);
-    };
-    int step = 0;
-    for (auto _ : state) {
-        switch (step++ % 8) {
-            case 0: case 1: case 2: wheel(1); break;
-            case 3: pan(Qt::Key_Right); break;
-            case 4: pan(Qt::Key_Left); break;
-            default: wheel(-1); break;
-        }
-        QApplication::processEvents();
-    }
+    ZoomAndPan(state, chart);
     state.counters["values"] = static_cast<double>(chart.Points().size());
 }
 BENCHMARK(BM_HistoryZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
