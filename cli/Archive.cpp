@@ -25,6 +25,7 @@ using namespace archive;
 // One log read, decoded and hashed, ready to go in; or why it is not.
 struct ArchiveLoad {
     std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
+    std::string ShownPath;  // as the archive keeps it (PathText)
     std::unique_ptr<FrameCapture> Capture;
     PreparedLog Prepared;
     LoadOutcome Outcome;
@@ -35,6 +36,7 @@ struct ArchiveLoad {
 
     // Ready for the next log; the store stays, to be filled again.
     void Clear() {
+        ShownPath.clear();
         Capture.reset();
         Outcome = {};
         Sha256.clear();
@@ -67,7 +69,7 @@ bool AddLoaded(Writer& writer, const ArchiveLoad& load, const std::string& path,
     if (LoadFailed(path, load.Outcome, err)) return false;
 
     DecodedLog log;
-    log.Path = PathText(path);
+    log.Path = load.ShownPath;
     log.Sha256 = load.Sha256;
     log.Bytes = load.Bytes;
     log.Store = load.Store.get();
@@ -112,12 +114,13 @@ int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& 
         load.Clear();
         const std::string& path = logs[i];
         try {
+            load.ShownPath = PathText(path);
             // A path given again may have grown in between: its earlier log goes in first, so
             // that this one is hashed at its size. Standard input has no path that comes back.
             std::vector<std::uint64_t> earlierSizes;
             if (path != StandardInputName) {
                 if (!seen.insert(path).second && !self.WaitUntilUsed(i)) return;
-                earlierSizes = sizes->Of(PathText(path));
+                earlierSizes = sizes->Of(load.ShownPath);
             }
             LoadForArchive(load, path, earlierSizes);
         } catch (...) {
