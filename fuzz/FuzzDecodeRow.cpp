@@ -61,6 +61,8 @@ void ReferenceDecode(TelemetryStore& store, CheckingFields& fields, std::string_
             if (ch < AnalogChannels) {
                 const float value = CalibrateByDecimalText(static_cast<std::int16_t>(ch), x);
                 frame[static_cast<std::size_t>(ch)] = value;
+                store.FrameReadings[static_cast<std::size_t>(store.CurrentFrame)][static_cast<std::size_t>(ch)] =
+                    static_cast<std::int16_t>(x);
                 fields.Write(Text1(ch), PlainDecimalText(value, "."));
             } else if (ch < SlotsPerFrame) {
                 frame[static_cast<std::size_t>(ch)] = NoValue;
@@ -107,6 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(decodedFields.writes == expectedFields.writes);
     FUZZ_CHECK(std::memcmp(decoded->FrameRecords.data(), expected->FrameRecords.data(),
                            sizeof expected->FrameRecords) == 0);
+    // Where a value was decoded, so was the reading it came from.
+    const std::size_t frame = static_cast<std::size_t>(decoded->CurrentFrame);
+    for (std::size_t ch = 0; ch < AnalogChannels; ++ch)
+        if (decoded->FrameRecords[frame][ch] != NoValue)
+            FUZZ_CHECK(decoded->FrameReadings[frame][ch] == expected->FrameReadings[frame][ch]);
     CheckStore(*decoded);
     return 0;
 }

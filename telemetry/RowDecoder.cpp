@@ -43,6 +43,7 @@ RowDecodeSession::RowDecodeSession(StatusFields& fields)
 
 void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
     FrameRecord& frame = store.FrameRecords[static_cast<std::size_t>(store.CurrentFrame)];
+    ReadingRecord& readings = store.FrameReadings[static_cast<std::size_t>(store.CurrentFrame)];
     const auto* field = reinterpret_cast<const unsigned char*>(row.data());
     bool rowError = false;  // once set, this field and every later one of the row is bad
     std::uint64_t good = 0;
@@ -55,6 +56,7 @@ void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
             ++good;
             if (ch < AnalogChannels) {
                 frame[static_cast<std::size_t>(ch)] = CalibratedValue(ch, read.Reading);
+                readings[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(read.Reading);
                 if (everyWrite_) fields_.Write(Text1(ch), CalibratedText(ch, read.Reading));
                 else boxes_[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(read.Reading);
             } else if (ch < SlotsPerFrame) {

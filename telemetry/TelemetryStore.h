@@ -24,12 +24,18 @@ struct ChannelInfo {
 // The values of one frame, indexed by channel number.
 using FrameRecord = std::array<float, SlotsPerFrame>;
 
+// The readings 0..999 of one frame's analog channels, indexed by channel.
+using ReadingRecord = std::array<std::int16_t, AnalogChannels>;
+
 // The decoding state. All texts are UTF-8; texts taken from a log (frame
 // labels, digital words) hold its bytes read as ISO 8859-1 characters.
 // Fixed size: nothing in it grows while a log is read.
 struct TelemetryStore {
     std::string LogPath;
     std::array<FrameRecord, FrameCapacity> FrameRecords;
+    // The reading each analog value of FrameRecords was calibrated from; it
+    // means nothing where the value is NoValue.
+    std::array<ReadingRecord, FrameCapacity> FrameReadings{};
     std::array<std::string, DigitalWordCount> DigitalWords;
     std::array<std::string, FrameCapacity> FrameLabels;
     std::array<ChannelInfo, SlotsPerFrame> ChannelTable;

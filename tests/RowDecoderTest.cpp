@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 
@@ -50,6 +51,12 @@ TEST_P(FieldCases, ChecksAndStores) {
     EXPECT_EQ(store->BadValueCount, (!c.good && c.channel >= 0) ? 1u : 0u);
     if (c.channel >= 0) {
         EXPECT_EQ(store->FrameRecords[0][static_cast<std::size_t>(c.channel)], c.value);
+        if (c.good) {
+            // The value's reading is kept beside it: the field's digits 2 to 4.
+            int reading = -1;
+            std::from_chars(c.field.data() + 2, c.field.data() + 5, reading);
+            EXPECT_EQ(store->FrameReadings[0][static_cast<std::size_t>(c.channel)], reading);
+        }
         EXPECT_EQ(fields.Last("Text1(" + std::to_string(c.channel) + ")"), c.box);
     }
     int boxWrites = 0;

@@ -45,7 +45,7 @@ void MoveValues(sqlite3* db) {
     std::map<std::pair<std::int64_t, std::uint64_t>, int> readingOf;
     Statement calibration(db, "SELECT channel, reading, value FROM calibration ORDER BY reading DESC");
     while (calibration.Step()) {
-        // The reading that stands for its value, as the writer picks it.
+        // The layout before kept values only: one reading that gives the value stands for it.
         const int channel = static_cast<int>(calibration.Integer(0));
         const int reading = ReadingOf(channel, CalibratedValue(channel, static_cast<int>(calibration.Integer(1))));
         readingOf[{channel, std::bit_cast<std::uint64_t>(calibration.Real(2))}] = reading;
@@ -73,7 +73,7 @@ void MoveValues(sqlite3* db) {
         if (found == readingOf.end() || frame < 0 || 2 * static_cast<std::size_t>(frame) >= readings.size())
             throw ArchiveError("log " + std::to_string(log) + " holds a value of channel " + std::to_string(channel) +
                                " that no reading gives");
-        PutReading(readings, static_cast<int>(frame), found->second);
+        PutReading(readings, static_cast<std::size_t>(frame), found->second);
     }
     flush();
 }

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "Readings.h"
-#include "Sqlite.h"
 #include "Stamp.h"
-#include "ValueTable.h"
 
 namespace orbilog::cli::archive {
 
@@ -22,26 +20,16 @@ void PrepareLog(const TelemetryStore& store, const FrameCapture& capture, Prepar
         prepared.LastStamp = prepared.LastStamp ? std::max(*prepared.LastStamp, *stamp) : *stamp;
     }
 
-    // Frame by frame, as the store holds them. A sensor's value often stays
-    // from frame to frame: its reading is looked up again only when it changes.
+    // Frame by frame, as the store holds them, with the reading each value
+    // was decoded from.
     std::array<bool, AnalogChannels> any{};
-    std::array<float, AnalogChannels> lastValue;
-    std::array<int, AnalogChannels> lastReading{};
-    lastValue.fill(NoValue);
     for (std::string& readings : prepared.Readings) readings = MissingReadings(frames);
-    for (int f = 0; f < frames; ++f) {
-        const auto& record = store.FrameRecords[static_cast<std::size_t>(f)];
+    for (std::size_t f = 0; f < static_cast<std::size_t>(frames); ++f) {
+        const FrameRecord& values = store.FrameRecords[f];
+        const ReadingRecord& readings = store.FrameReadings[f];
         for (std::size_t channel = 0; channel < AnalogChannels; ++channel) {
-            const float value = record[channel];
-            if (value == NoValue) continue;
-            if (value != lastValue[channel]) {
-                const int reading = ReadingOf(static_cast<int>(channel), value);
-                if (reading < 0)
-                    throw ArchiveError("a value of channel " + std::to_string(channel) + " that no reading gives");
-                lastValue[channel] = value;
-                lastReading[channel] = reading;
-            }
-            PutReading(prepared.Readings[channel], f, lastReading[channel]);
+            if (values[channel] == NoValue) continue;
+            PutReading(prepared.Readings[channel], f, readings[channel]);
             any[channel] = true;
         }
     }

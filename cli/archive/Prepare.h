@@ -19,7 +19,6 @@ struct PreparedLog {
     std::array<std::string, AnalogChannels> Readings;  // each channel's (see Readings.h); empty: it has no value
 };
 
-// Throws ArchiveError for a value that no reading gives.
 void PrepareLog(const TelemetryStore& store, const FrameCapture& capture, PreparedLog& prepared);
 
 }  // namespace orbilog::cli::archive

@@ -38,8 +38,8 @@ CREATE INDEX frames_by_stamp ON frames (stamp);
 -- key 64 * log_id + channel: a log's readings are one range of keys, and
 -- one channel's of a log a single key. Frame f's reading is at bytes 2f and
 -- 2f+1: the UTF-8 form of code point 128 + reading, or of 2047 where the
--- frame has no value. Where several readings of a channel give the same
--- value, one of them stands for all.
+-- frame has no value. A log upgraded from the layout before, which kept
+-- values only, has one of the readings that give each value.
 CREATE TABLE readings (
   key INTEGER PRIMARY KEY,
   log_id INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
