@@ -82,6 +82,12 @@ void UseWriteAheadLog(sqlite3* db) {
 }  // namespace
 
 Database OpenArchive(const std::string& path) {
+    // SQLite counts the memory it holds under a process-wide mutex at every
+    // allocation, which the writer and the checkpointing thread then take in
+    // turn; nothing here reads the count. It can be turned off only before
+    // SQLite's first use: a later call is refused and changes nothing.
+    [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);
