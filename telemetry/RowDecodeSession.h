@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "FieldCheck.h"
 #include "LeadingNumber.h"
 #include "StatusFields.h"
 #include "TelemetryStore.h"
@@ -18,18 +19,6 @@ namespace orbilog::detail {
 
 inline constexpr int FieldsPerRow = 10;
 inline constexpr int FieldLength = 6;
-inline constexpr unsigned char NotAllowed = 0xFF;
-
-// The value of a check character, "0".."9", "A".."F" or "a".."f"; NotAllowed for any other.
-inline constexpr std::array<unsigned char, 256> CheckValues = [] {
-    std::array<unsigned char, 256> values{};
-    for (auto& value : values) value = NotAllowed;
-    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'a' + 10);
-    return values;
-}();
-
 // How one six-character field of a row reads.
 struct FieldReading {
     bool Good;
@@ -47,7 +36,7 @@ inline FieldReading ReadField(const unsigned char* field, bool& rowError) {
     const unsigned d3 = field[3] - unsigned{'0'};
     const unsigned d4 = field[4] - unsigned{'0'};
     const unsigned check = CheckValues[field[5]];
-    if (d0 > 9 || d1 > 9 || d2 > 9 || d3 > 9 || d4 > 9 || check == NotAllowed) rowError = true;
+    if (d0 > 9 || d1 > 9 || d2 > 9 || d3 > 9 || d4 > 9 || check == NotACheckCharacter) rowError = true;
     if (!rowError && (d0 ^ d1 ^ d2 ^ d3 ^ d4 ^ check) == 0)
         return {true, static_cast<int>(d0 * 10 + d1), static_cast<int>(d2 * 100 + d3 * 10 + d4)};
     // The channel a bad field names, rounded half to even; two digits read as themselves.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "FieldCheck.h"
 #include "Module1.h"
 #include "TestSupport.h"
 
@@ -48,6 +49,8 @@ TEST_P(FieldCases, ChecksAndStores) {
     const FieldCase c = GetParam();
     DecodeLastField(c.field);
     EXPECT_EQ(store->GoodValueCount, 9u + (c.good ? 1u : 0u));
+    // The rule on its own, as the demodulator uses it, judges the field alike.
+    EXPECT_EQ(FieldPasses(c.field), c.good);
     EXPECT_EQ(store->BadValueCount, (!c.good && c.channel >= 0) ? 1u : 0u);
     if (c.channel >= 0) {
         EXPECT_EQ(store->FrameRecords[0][static_cast<std::size_t>(c.channel)], c.value);
