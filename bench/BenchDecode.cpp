@@ -15,7 +15,7 @@
 #include <string>
 
 #include "BenchLog.h"
-#include "Module1.h"
+#include "telemetry/Telemetry.h"
 
 namespace {
 

@@ -26,14 +26,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "ChartImage.h"
-#include "CommonDialog1.h"
-#include "Form1.h"
-#include "HistoryWindow.h"
-#include "PassList.h"
-#include "TrendChart.h"
+#include "desktop/charts/ChartImage.h"
+#include "desktop/OpenDialog.h"
+#include "desktop/MainWindow.h"
+#include "desktop/HistoryWindow.h"
+#include "desktop/PassList.h"
+#include "desktop/charts/TrendChart.h"
 #include "BenchLog.h"
-#include "Module1.h"
+#include "telemetry/Telemetry.h"
 
 extern char** environ;
 
@@ -217,7 +217,7 @@ void BM_HistoryOpenList(benchmark::State& state) {
     HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
     history.show();
     for (auto _ : state) {
-        auto reader = std::make_unique<cli::archive::ArchiveReader>(ArchivePath());
+        auto reader = std::make_unique<archive::ArchiveReader>(ArchivePath());
         history.List().SetPasses(reader->Passes());
         QApplication::processEvents();
     }
@@ -230,7 +230,7 @@ BENCHMARK(BM_HistoryOpenList)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_HistoryFirstTrend(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
     for (auto _ : state) {
-        cli::archive::ArchiveReader reader(ArchivePath());
+        archive::ArchiveReader reader(ArchivePath());
         benchmark::DoNotOptimize(reader.Trend(46).size());
     }
 }
@@ -244,7 +244,7 @@ void BM_HistoryTrend(benchmark::State& state) {
     HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
     history.resize(1400, 900);
     history.show();
-    history.SetArchive(std::make_unique<cli::archive::ArchiveReader>(ArchivePath()));
+    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
     QApplication::processEvents();
     int channel = 0;
     for (auto _ : state) {
@@ -263,7 +263,7 @@ void BM_HistoryZoomPan(benchmark::State& state) {
     HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
     history.resize(1400, 900);
     history.show();
-    history.SetArchive(std::make_unique<cli::archive::ArchiveReader>(ArchivePath()));
+    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
     QApplication::processEvents();
     TrendChart& chart = history.Chart();
     ZoomAndPan(state, chart);

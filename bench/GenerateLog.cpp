@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "NumberText.h"
+#include "telemetry/NumberText.h"
 
 namespace {
 

@@ -26,10 +26,6 @@ std::vector<std::string> PrepareConsole(int argc, char** argv);
 // returned is set once one came.
 const volatile std::sig_atomic_t& CatchStopSignals();
 
-// One read of standard input, as its bytes are (binary on Windows): how many
-// were read, 0 at its end, -1 with reason set when the read failed.
-std::int64_t ReadStandardInput(char* buffer, std::size_t count, std::string& reason);
-
 // Waits up to milliseconds for standard input to hold something to read, or
 // its end; false when the time ran out or a signal came first.
 bool WaitForInput(int milliseconds);

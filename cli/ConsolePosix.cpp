@@ -32,16 +32,6 @@ const volatile std::sig_atomic_t& CatchStopSignals() {
     return stopAsked;
 }
 
-std::int64_t ReadStandardInput(char* buffer, std::size_t count, std::string& reason) {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, count);
-        if (got >= 0) return got;
-        if (errno == EINTR && !stopAsked) continue;
-        reason = std::strerror(errno);
-        return -1;
-    }
-}
-
 bool WaitForInput(int milliseconds) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     return ::poll(&input, 1, milliseconds) > 0;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Console.h"
-#include "Utf16Win32.h"
+#include "telemetry/Utf16Win32.h"
 
 namespace orbilog::cli {
 
@@ -50,18 +50,6 @@ extern "C" void AskToStop(int signal) {
 const volatile std::sig_atomic_t& CatchStopSignals() {
     for (const int signal : {SIGINT, SIGTERM, SIGBREAK}) std::signal(signal, AskToStop);
     return stopAsked;
-}
-
-std::int64_t ReadStandardInput(char* buffer, std::size_t count, std::string& reason) {
-    const DWORD want = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
-    DWORD got = 0;
-    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, want, &got, nullptr)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;  // the writer has gone: the end
-        reason = "Windows error " + std::to_string(error);
-        return -1;
-    }
-    return got;
 }
 
 // A pipe is asked how much waits in it; a file or console always has

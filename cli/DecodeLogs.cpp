@@ -1,15 +1,16 @@
 #include "DecodeLogs.h"
 
 #include <memory>
-#include <sstream>
 
-#include "DecodeCsv.h"
-#include "DecodeJson.h"
-#include "LoadAhead.h"
-#include "LogInput.h"
+#include "output/DecodeCsv.h"
+#include "output/DecodeJson.h"
+#include "telemetry/LoadAhead.h"
+#include "telemetry/LogInput.h"
 
 namespace orbilog::cli {
 namespace {
+
+using namespace output;
 
 // One log's load: the store it fills, the last field texts, the outcome,
 // and the lines it has for standard error.
@@ -25,11 +26,12 @@ void Load(LoadedLog& log, const std::string& path) {
     StartNewLog(*log.Store, path);
     log.Fields = RecordingFields();
     log.Outcome = LoadLog(*log.Store, log.Fields, path);
-    std::ostringstream messages;
-    log.Failed = LoadFailed(path, log.Outcome, messages);
-    if (!log.Failed && log.Outcome.Result == LoadOutcome::Kind::Truncated)
-        messages << "orbilog-decode: " << path << ": warning: only the first 501 frames were read\n";
-    log.Messages = std::move(messages).str();
+    const std::string failure = LoadFailure(log.Outcome);
+    log.Failed = !failure.empty();
+    if (log.Failed)
+        log.Messages = "orbilog-decode: " + path + ": " + failure + "\n";
+    else if (log.Outcome.Result == LoadOutcome::Kind::Truncated)
+        log.Messages = "orbilog-decode: " + path + ": " + CutNote() + "\n";
 }
 
 // Writes the logs one by one, each once it is loaded.

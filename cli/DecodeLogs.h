@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "OutputWriter.h"
+#include "output/OutputWriter.h"
 
 namespace orbilog::cli {
 
@@ -16,6 +16,6 @@ enum class OutputForm { Json, Csv };
 // the log. A log that cannot be read or holds no frame header gets a line on
 // err and prints nothing; the others are still decoded. Returns the exit
 // status: 1 when any log failed, else 0.
-int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWriter& out, std::ostream& err);
+int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, output::OutputWriter& out, std::ostream& err);
 
 }  // namespace orbilog::cli

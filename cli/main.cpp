@@ -10,13 +10,13 @@
 #include <vector>
 
 #ifdef ORBILOG_WITH_ARCHIVE
-#include "Archive.h"
+#include "ArchiveLogs.h"
 #endif
 #include "Console.h"
 #include "DecodeLogs.h"
-#include "FollowOutput.h"
+#include "Follow.h"
 #include "OrbilogVersion.h"
-#include "OutputWriter.h"
+#include "output/OutputWriter.h"
 
 namespace {
 
@@ -60,14 +60,14 @@ int UsageError(std::string_view message) {
 
 // Hands what the writer holds to standard output; 1, with the reason on
 // standard error, when a write or the final flush failed.
-int Finish(orbilog::cli::OutputWriter& out, int status) {
+int Finish(orbilog::output::OutputWriter& out, int status) {
     if (out.Flush()) return status;
     std::cerr << "orbilog-decode: write error: " << out.Error() << "\n";
     return 1;
 }
 
 int Print(std::string_view text) {
-    orbilog::cli::OutputWriter out(stdout);
+    orbilog::output::OutputWriter out(stdout);
     out.Put(text);
     return Finish(out, 0);
 }
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         return orbilog::cli::FollowLog(options.Logs.front(), stdout, stderr, orbilog::cli::CatchStopSignals());
     }
 
-    orbilog::cli::OutputWriter out(stdout);
+    orbilog::output::OutputWriter out(stdout);
     const int status = orbilog::cli::DecodeLogs(
         options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
         out, std::cerr);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Module1.h"
+#include "telemetry/Telemetry.h"
 
 namespace orbilog::fuzz {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ (the "asan" preset).
+# UndefinedBehaviorSanitizer into build/asan/ (the "asan" preset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset asan >/dev/null

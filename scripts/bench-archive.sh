@@ -16,8 +16,8 @@ count=${2:-1000}
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
-decoder=build-bench/cli/orbilog-decode
-genlog=build-bench/bench/orbilog-genlog
+decoder=build/bench/cli/orbilog-decode
+genlog=build/bench/bench/orbilog-genlog
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop program under load, offscreen: builds orbilog-bench-desktop
-# (Release, build-bench-desktop/) and runs it on a generated 501-frame log of
+# (Release, build/bench-desktop/) and runs it on a generated 501-frame log of
 # MB megabytes (default 20), next to orbilog-decode on the same file; then
 # the chart of one channel while zooming and panning, and saved as PNG; then
 # the history window on an archive of PASSES generated passes (default
@@ -19,14 +19,14 @@ cmake --build --preset bench-desktop -j"$(nproc)" --target orbilog-bench-desktop
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=$work/bench.raw
-build-bench-desktop/bench/orbilog-genlog --size "$megabytes" "$log"
+build/bench-desktop/bench/orbilog-genlog --size "$megabytes" "$log"
 cat "$log" >/dev/null  # into the page cache
-build-bench-desktop/bench/orbilog-genlog --passes "$passes" "$work/passes"
+build/bench-desktop/bench/orbilog-genlog --passes "$passes" "$work/passes"
 mapfile -t logs < <(find "$work/passes" -type f -name '*.raw' | sort)
-build-bench-desktop/cli/orbilog-decode --sqlite "$work/archive.db" "${logs[@]}"
+build/bench-desktop/cli/orbilog-decode --sqlite "$work/archive.db" "${logs[@]}"
 cat "$work/archive.db" >/dev/null
 
-ORBILOG_BENCH_LOG=$log ORBILOG_BENCH_ARCHIVE=$work/archive.db QT_QPA_PLATFORM=offscreen build-bench-desktop/bench/orbilog-bench-desktop \
+ORBILOG_BENCH_LOG=$log ORBILOG_BENCH_ARCHIVE=$work/archive.db QT_QPA_PLATFORM=offscreen build/bench-desktop/bench/orbilog-bench-desktop \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
   grep -E '^Benchmark|^-|_median' | tee "$work/out"
 awk '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decode = $2 }

@@ -13,8 +13,8 @@ runs=${1:-11}
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
-decoder=build-bench/cli/orbilog-decode
-genlog=build-bench/bench/orbilog-genlog
+decoder=build/bench/cli/orbilog-decode
+genlog=build/bench/bench/orbilog-genlog
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

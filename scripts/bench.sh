@@ -17,11 +17,11 @@ cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=$work/bench.raw
-build-bench/bench/orbilog-genlog --size "$megabytes" "$log"
+build/bench/bench/orbilog-genlog --size "$megabytes" "$log"
 bytes=$(stat -c %s "$log")
 cat "$log" >/dev/null  # into the page cache
 
-decode() { build-bench/cli/orbilog-decode "$log" >/dev/null; }
+decode() { build/bench/cli/orbilog-decode "$log" >/dev/null; }
 count_lines() { wc -l "$log" >/dev/null; }
 copy() { cat "$log" >/dev/null; }
 
@@ -59,5 +59,5 @@ awk -v bytes="$bytes" -v runs="$runs" -v d="${medians[decode]}" -v w="${medians[
 }'
 
 # The load alone, in process (no start-up, no JSON).
-ORBILOG_BENCH_LOG=$log build-bench/bench/orbilog-bench --benchmark_repetitions=5 \
+ORBILOG_BENCH_LOG=$log build/bench/bench/orbilog-bench --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^Benchmark|^-|_median'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Orbilog through a preset of CMakePresets.json
-# (default: "default", everything into build/; "run" leaves the tests and the
-# benchmarks out, "ci" turns the warnings into errors).
+# (default: "default"), each preset into a folder of its own, build/PRESET/
+# ("run" leaves the tests and the benchmarks out, "ci" turns the warnings
+# into errors).
 #
 #   bash scripts/build.sh [PRESET]
 set -euo pipefail

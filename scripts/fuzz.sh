@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# into build-fuzz/ and runs each for SECONDS (default 60), starting from the
+# into build/fuzz/ and runs each for SECONDS (default 60), starting from the
 # seed corpus in fuzz/corpus/. Fails on the first finding; the input that
 # caused it is kept in fuzz-findings/.
 #
@@ -12,7 +12,7 @@ shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(load decode_row text)
 
-build=build-fuzz
+build=build/fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 

@@ -14,11 +14,11 @@ cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=$work/no-line-breaks.raw
-build-bench/bench/orbilog-genlog --no-line-breaks --size "$megabytes" "$log"
+build/bench/bench/orbilog-genlog --no-line-breaks --size "$megabytes" "$log"
 
 # Peak resident memory in KiB, from GNU time.
 peak() {
-  /usr/bin/time -f '%M' -o "$work/peak" build-bench/cli/orbilog-decode "$1" >/dev/null
+  /usr/bin/time -f '%M' -o "$work/peak" build/bench/cli/orbilog-decode "$1" >/dev/null
   cat "$work/peak"
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing (dpkg-dev and file, which make the package, come
 # with the test list), builds, and makes the Debian package
-# build/orbilog_VERSION_ARCH.deb.
+# build/default/orbilog_VERSION_ARCH.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 scripts/build.sh
-(cd build && cpack -G DEB)
-ls build/orbilog_*.deb
+(cd build/default && cpack -G DEB)
+ls build/default/orbilog_*.deb

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh run
-exec build/app/orbilog
+exec build/run/desktop/orbilog

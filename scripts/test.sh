@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 scripts/locales.sh
 scripts/build.sh ci
-scripts/check-deps.sh build
+scripts/check-deps.sh build/ci
 ctest --preset ci -j"$(nproc)"
 scripts/sanitize.sh
 scripts/fuzz.sh 30

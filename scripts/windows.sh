@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the decoding library, orbilog-decode.exe and the library's test suite
-# for 64-bit Windows with MinGW-w64 into build-windows/, runs the suite under
+# for 64-bit Windows with MinGW-w64 into build/windows/, runs the suite under
 # Wine in a throwaway prefix, and checks that orbilog-decode.exe prints,
 # byte for byte, what the Linux build prints, and exits with the same status.
 #
@@ -18,11 +18,11 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # The Linux side of the comparison, and the log generator, built natively.
 scripts/deps.sh --test
-if [ ! -f build/CMakeCache.txt ]; then cmake --preset default; fi
+if [ ! -f build/default/CMakeCache.txt ]; then cmake --preset default; fi
 cmake --build --preset default -j"$(nproc)" --target orbilog-decode orbilog-genlog
 
 # The Windows side.
-if [ ! -f build-windows/CMakeCache.txt ]; then cmake --preset windows; fi
+if [ ! -f build/windows/CMakeCache.txt ]; then cmake --preset windows; fi
 cmake --build --preset windows -j"$(nproc)" --target telemetry orbilog-decode telemetry_tests
 built=$SECONDS
 
@@ -40,7 +40,7 @@ trap cleanup EXIT
 "$wine" wineboot --init >/dev/null 2>&1
 
 echo "== telemetry_tests.exe under Wine"
-"$wine" build-windows/tests/telemetry_tests.exe --gtest_brief=1
+"$wine" build/windows/tests/telemetry_tests.exe --gtest_brief=1
 
 # The logs: the sample under a name beyond ASCII (and beyond the ANSI code
 # page), a generated log, and one cut after 501 frames.
@@ -48,12 +48,12 @@ logs=$scratch/logs
 mkdir -p "$logs"
 cp samples/uo11-sample.raw "$logs/Messung-Überflug.raw"
 cp samples/uo11-sample.raw "$logs/Überflug-ω.raw"
-build/bench/orbilog-genlog --size 20 --frames 501 --damage 3 --seed 7 "$logs/generated.raw" >/dev/null
-build/bench/orbilog-genlog --size 2 --frames 520 --damage 3 --seed 8 "$logs/cut.raw" >/dev/null
+build/default/bench/orbilog-genlog --size 20 --frames 501 --damage 3 --seed 7 "$logs/generated.raw" >/dev/null
+build/default/bench/orbilog-genlog --size 2 --frames 520 --damage 3 --seed 8 "$logs/cut.raw" >/dev/null
 mkdir "$logs/folder.raw"
 
-linux=$root/build/cli/orbilog-decode
-windows=$root/build-windows/cli/orbilog-decode.exe
+linux=$root/build/default/cli/orbilog-decode
+windows=$root/build/windows/cli/orbilog-decode.exe
 failures=0
 # Runs both programs in the logs folder with the same arguments and compares
 # standard output, standard error and exit status; expects the given status.

@@ -1,9 +1,9 @@
-#include "Calibrate.h"
+#include "telemetry/Calibrate.h"
 
 #include <cmath>
 #include <string>
 
-#include "NumberText.h"
+#include "telemetry/NumberText.h"
 
 namespace orbilog {
 namespace {

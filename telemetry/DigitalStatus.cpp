@@ -1,6 +1,6 @@
-#include "DigitalStatus.h"
+#include "telemetry/DigitalStatus.h"
 
-#include "LeadingNumber.h"
+#include "telemetry/LeadingNumber.h"
 
 namespace orbilog {
 namespace {

@@ -1,4 +1,4 @@
-#include "Latin1.h"
+#include "telemetry/Latin1.h"
 
 namespace orbilog {
 

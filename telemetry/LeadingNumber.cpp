@@ -1,9 +1,9 @@
-#include "LeadingNumber.h"
+#include "telemetry/LeadingNumber.h"
 
 #include <cstdint>
 #include <string>
 
-#include "NumberText.h"
+#include "telemetry/NumberText.h"
 
 namespace orbilog {
 namespace {

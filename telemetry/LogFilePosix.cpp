@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "LogFile.h"
+#include "telemetry/LogFile.h"
 #include "UniqueFdPosix.h"
 
 namespace orbilog {
@@ -101,6 +101,16 @@ bool PathStatus(const std::string& path, FileStatus& status, std::string& reason
     }
     status = StatusOf(info);
     return true;
+}
+
+std::int64_t ReadStandardInput(char* buffer, std::size_t count, std::string& reason) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, count);
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        reason = std::strerror(errno);
+        return -1;
+    }
 }
 
 }  // namespace orbilog

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "LogFile.h"
-#include "Utf16Win32.h"
+#include "telemetry/LogFile.h"
+#include "telemetry/Utf16Win32.h"
 
 namespace orbilog {
 namespace {
@@ -179,6 +179,18 @@ bool PathStatus(const std::string& path, FileStatus& status, std::string& reason
     }
     status = StatusOf(info);
     return true;
+}
+
+std::int64_t ReadStandardInput(char* buffer, std::size_t count, std::string& reason) {
+    const DWORD want = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+    DWORD got = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, want, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;  // the writer has gone: the end
+        reason = "Windows error " + std::to_string(error);
+        return -1;
+    }
+    return got;
 }
 
 }  // namespace orbilog

@@ -1,4 +1,4 @@
-#include "LogFollower.h"
+#include "telemetry/LogFollower.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "LogRoad.h"
+#include "telemetry/LogRoad.h"
 
 #include <algorithm>
 
-#include "BusyGuard.h"
+#include "telemetry/BusyGuard.h"
 
 namespace orbilog {
 

@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "telemetry/PathText.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "PlainDecimal.h"
+#include "telemetry/PlainDecimal.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "NumberText.h"
+#include "telemetry/NumberText.h"
 
 namespace orbilog {
 

@@ -1,15 +1,15 @@
 // The parser of a raw log: items assembled across pieces, classified,
 // frame headers and their stamps read, good rows handed to the decoder.
 
-#include "RawLogParser.h"
+#include "telemetry/RawLogParser.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Latin1.h"
-#include "LeadingNumber.h"
+#include "telemetry/Latin1.h"
+#include "telemetry/LeadingNumber.h"
 #include "LogScanner.h"
-#include "PlainDecimal.h"
+#include "telemetry/PlainDecimal.h"
 #include "RowDecodeSession.h"
 
 namespace orbilog {

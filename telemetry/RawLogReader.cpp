@@ -1,11 +1,11 @@
 // Loading a raw log from a file: opened through LogFile, read along the log road.
 
-#include "RawLogReader.h"
+#include "telemetry/RawLogReader.h"
 
 #include <memory>
 
-#include "BusyGuard.h"
-#include "LogFile.h"
+#include "telemetry/BusyGuard.h"
+#include "telemetry/LogFile.h"
 
 namespace orbilog {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "FieldCheck.h"
-#include "LeadingNumber.h"
-#include "StatusFields.h"
-#include "TelemetryStore.h"
-#include "ValueTable.h"
+#include "telemetry/FieldCheck.h"
+#include "telemetry/LeadingNumber.h"
+#include "telemetry/StatusFields.h"
+#include "telemetry/TelemetryStore.h"
+#include "telemetry/ValueTable.h"
 
 namespace orbilog::detail {
 

@@ -1,4 +1,4 @@
-#include "RowDecoder.h"
+#include "telemetry/RowDecoder.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "Latin1.h"
-#include "LeadingNumber.h"
+#include "telemetry/Latin1.h"
+#include "telemetry/LeadingNumber.h"
 #include "RowDecodeSession.h"
 
 namespace orbilog {

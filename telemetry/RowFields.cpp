@@ -1,7 +1,7 @@
-#include "RowFields.h"
+#include "telemetry/RowFields.h"
 
 #include "RowDecodeSession.h"
-#include "ValueTable.h"
+#include "telemetry/ValueTable.h"
 
 namespace orbilog {
 

@@ -1,4 +1,4 @@
-#include "StatusFields.h"
+#include "telemetry/StatusFields.h"
 
 namespace orbilog {
 

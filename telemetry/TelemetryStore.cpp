@@ -1,4 +1,4 @@
-#include "TelemetryStore.h"
+#include "telemetry/TelemetryStore.h"
 
 namespace orbilog {
 namespace {

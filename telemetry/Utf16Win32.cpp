@@ -1,4 +1,4 @@
-#include "Utf16Win32.h"
+#include "telemetry/Utf16Win32.h"
 
 #include <windows.h>
 

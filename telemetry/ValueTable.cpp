@@ -1,6 +1,6 @@
-#include "ValueTable.h"
+#include "telemetry/ValueTable.h"
 
-#include "PlainDecimal.h"
+#include "telemetry/PlainDecimal.h"
 
 namespace orbilog {
 

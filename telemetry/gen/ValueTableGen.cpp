@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Calibrate.h"
-#include "PlainDecimal.h"
-#include "ValueTable.h"
+#include "telemetry/Calibrate.h"
+#include "telemetry/PlainDecimal.h"
+#include "telemetry/ValueTable.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string source = "// Made by value-table-gen at build time; not to be edited.\n"
-                               "#include \"ValueTable.h\"\n\n"
+                               "#include \"telemetry/ValueTable.h\"\n\n"
                                "namespace orbilog::detail {\n\n"
                                "alignas(64) const std::uint32_t CalibratedBits[CalibratedPairs] = {\n" +
                                bits +

@@ -1,0 +1,75 @@
+#include "archive/Checkpointer.h"
+
+namespace orbilog::archive {
+namespace {
+
+// SQLite's own bound for a checkpoint: pages in the log.
+constexpr int StartPages = 1000;
+// Past this many pages the writer checkpoints too (with pages of 16 KiB:
+// 64 MiB of log).
+constexpr int HoldPages = 4096;
+
+Database OpenSecond(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Database db(raw);
+    if (code != SQLITE_OK) return nullptr;
+    // Whichever connection closes last checkpoints: the writer, after this one.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(raw, 1000);
+    if (sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
+    return db;
+}
+
+}  // namespace
+
+Checkpointer::Checkpointer(const std::string& path, sqlite3* writer) : writer_(writer), own_(OpenSecond(path)) {
+    if (!own_) return;
+    sqlite3_wal_hook(writer_, &Checkpointer::Committed, this);
+    thread_ = std::thread([this] { Run(); });
+}
+
+Checkpointer::~Checkpointer() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    sqlite3_wal_autocheckpoint(writer_, StartPages);  // SQLite's own hook again
+}
+
+int Checkpointer::Committed(void* self, sqlite3* db, const char* schema, int pages) {
+    auto& checkpointer = *static_cast<Checkpointer*>(self);
+    if (pages >= HoldPages) {
+        // After the second thread's checkpoint, and with no commit meanwhile,
+        // this one copies all that no reader still needs: the next write
+        // starts the log over. (SQLite's own checkpoints are of this kind.)
+        std::lock_guard hold(checkpointer.checkpointing_);
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= StartPages) {
+        {
+            std::lock_guard lock(checkpointer.mutex_);
+            checkpointer.wanted_ = true;
+        }
+        checkpointer.wake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Checkpointer::Run() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) return;
+            wanted_ = false;
+        }
+        // What is not copied now stays in the log, safe, for the next one.
+        std::lock_guard hold(checkpointing_);
+        sqlite3_wal_checkpoint_v2(own_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+}
+
+}  // namespace orbilog::archive

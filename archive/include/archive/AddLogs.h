@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orbilog::archive {
+
+// How adding logs to an archive went, log by log.
+struct AddLogsTally {
+    int Added = 0;        // new to the archive (a grown log that replaced its shorter self among them)
+    int AlreadyThere = 0; // the same bytes were archived before
+    int Failed = 0;       // could not be read or written
+    std::string Notes;    // every line the archive wrote about the logs, the reasons among them
+};
+
+// Adds the logs one at a time exactly as orbilog-decode --sqlite does,
+// telling progress(done, total) after each. cancelled is asked before each
+// log; once it says so, the logs not yet begun are left out.
+AddLogsTally AddLogsToArchive(const std::string& archive, const std::vector<std::string>& logs,
+                              const std::function<void(std::size_t done, std::size_t total)>& progress,
+                              const std::function<bool()>& cancelled);
+
+// The logs in a folder and its sub-folders: files ending in .raw or .txt
+// (in any case), by path.
+std::vector<std::string> LogsInFolder(const std::string& folder);
+
+}  // namespace orbilog::archive

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct gcry_md_handle;  // libgcrypt's hash state
+
+namespace orbilog::archive {
+
+// The SHA-256 (libgcrypt) of a log's bytes, given in pieces of any size, and
+// of the log's first bytes up to each of the lengths asked for at the start:
+// what a log that has grown since it was archived started with.
+class LogDigest {
+public:
+    explicit LogDigest(std::vector<std::uint64_t> prefixLengths = {});
+    ~LogDigest();
+    LogDigest(const LogDigest&) = delete;
+    LogDigest& operator=(const LogDigest&) = delete;
+
+    void Update(std::string_view bytes);
+
+    // Call once, after the last bytes: 64 lowercase hexadecimal digits.
+    std::string HexDigest();
+    std::uint64_t Length() const { return length_; }
+    // The digest of the first prefixLengths[i] bytes; empty where the log was shorter.
+    const std::vector<std::string>& PrefixDigests() const { return prefixDigests_; }
+
+private:
+    void TakePrefixes();
+
+    gcry_md_handle* handle_ = nullptr;
+    std::vector<std::uint64_t> prefixLengths_;
+    std::vector<std::string> prefixDigests_;
+    std::uint64_t length_ = 0;
+};
+
+// The digest of bytes at once.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace orbilog::archive

@@ -1,0 +1,173 @@
+#include "desktop/HistoryWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <limits>
+#include <map>
+
+#include "desktop/ArchivedPassView.h"
+#include "output/CsvText.h"
+#include "desktop/PassList.h"
+#include "desktop/charts/TrendChart.h"
+#include "archive/TrendCsv.h"
+#include "desktop/charts/TrendMenu.h"
+
+namespace orbilog {
+
+namespace {
+
+// "Channel #46   Name   Unit: mA", as the main window captions its chart.
+QString Caption(int channel, const ChannelInfo& info) {
+    QString caption = QStringLiteral("Channel #%1   %2").arg(channel).arg(QString::fromStdString(info.Name));
+    caption += info.Unit.empty() ? QStringLiteral("   (uncalibrated)")
+                                 : QStringLiteral("   Unit: ") + QString::fromStdString(info.Unit);
+    return caption;
+}
+
+}  // namespace
+
+HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* parent)
+    : QMainWindow(parent),
+      channels_(channels),
+      open_(std::move(open)),
+      channelBox_(new QComboBox(this)),
+      summary_(new QLabel(this)),
+      chart_(new TrendChart(this)),
+      list_(new PassList(this)) {
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowFlag(Qt::Window);
+    ask_ = [this](const QString& text) {
+        return QMessageBox::question(this, QStringLiteral("Orbilog"), text) == QMessageBox::Yes;
+    };
+    warn_ = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Orbilog"), text); };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    MenuFileAddLogs = file->addAction(QStringLiteral("Add Logs to Archive…"));
+    MenuFileAddLogs->setObjectName(QStringLiteral("MenuFileAddLogs"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
+    connect(MenuFileAddLogs, &QAction::triggered, this, &HistoryWindow::AddLogsRequested);
+
+    channelBox_->setObjectName(QStringLiteral("ChannelBox"));
+    for (int ch = 0; ch < AnalogChannels; ++ch)
+        channelBox_->addItem(QString::fromStdString(output::ChannelColumnTitle(ch, channels_[static_cast<std::size_t>(ch)])));
+    channelBox_->setCurrentIndex(channel_);
+    connect(channelBox_, &QComboBox::currentIndexChanged, this, [this](int index) { ShowChannel(index); });
+
+    chart_->setObjectName(QStringLiteral("TrendChart"));
+    chart_->setMinimumSize(600, 300);
+    menu_ = new TrendMenu(
+        chart_,
+        [this](std::size_t first, std::size_t last) {
+            std::map<std::int64_t, std::string> paths;
+            if (reader_)
+                for (const auto& pass : reader_->Passes()) paths[pass.Id] = pass.Path;
+            return archive::TrendCsv(chart_->Points(), first, last,
+                                          [&paths](std::int64_t id) { return paths[id]; });
+        },
+        [this] {
+            const QFileInfo archive(reader_ ? QString::fromStdString(reader_->Path()) : QString());
+            return archive.dir().filePath(archive.completeBaseName() + QStringLiteral("-channel-%1").arg(channel_));
+        },
+        [this](const QString& text) { warn_(text); });
+
+    auto* top = new QWidget(this);
+    auto* pick = new QHBoxLayout;
+    pick->addWidget(new QLabel(QStringLiteral("Channel"), top));
+    pick->addWidget(channelBox_, 1);
+    pick->addWidget(summary_, 1);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addLayout(pick);
+    topLayout->addWidget(chart_, 1);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(top);
+    split->addWidget(list_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    setCentralWidget(split);
+    resize(1100, 800);
+
+    connect(chart_, &TrendChart::PassChosen, this, [this](qint64 logId, int) { OpenPass(logId); });
+    connect(list_, &PassList::PassChosen, this, &HistoryWindow::OpenPass);
+    // A row chosen in the list shows its pass in the trend, with a margin of
+    // a tenth of its length each side.
+    connect(list_, &PassList::PassSelected, this, [this](qint64, qint64 first, qint64 last) {
+        if (first <= 0 || last < first || last == std::numeric_limits<qint64>::max()) return;
+        const double margin = std::max(60.0, static_cast<double>(last - first) / 10.0);
+        chart_->ShowSpan(static_cast<double>(first) - margin, static_cast<double>(last) + margin);
+    });
+}
+
+HistoryWindow::~HistoryWindow() = default;
+
+void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
+    reader_ = std::move(reader);
+    setWindowTitle(QStringLiteral("Orbilog History - %1")
+                       .arg(QDir::toNativeSeparators(QString::fromStdString(reader_->Path()))));
+    Reload();
+}
+
+void HistoryWindow::Reload() {
+    if (!reader_) return;
+    try {
+        const auto passes = reader_->Passes();
+        list_->SetPasses(passes);
+        summary_->setText(QStringLiteral("%1 passes").arg(passes.size()));
+    } catch (const archive::ArchiveError& error) {
+        warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    ShowChannel(channel_);
+}
+
+void HistoryWindow::ShowChannel(int channel) {
+    if (channel < 0 || channel >= AnalogChannels) return;
+    channel_ = channel;
+    if (channelBox_->currentIndex() != channel) {
+        const QSignalBlocker quiet(channelBox_);
+        channelBox_->setCurrentIndex(channel);
+    }
+    if (!reader_) return;
+    std::vector<archive::TrendPoint> points;
+    try {
+        points = reader_->Trend(channel);
+    } catch (const archive::ArchiveError& error) {
+        warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
+    }
+    chart_->SetTrend(std::move(points), Caption(channel, channels_[static_cast<std::size_t>(channel)]));
+}
+
+void HistoryWindow::OpenPass(qint64 logId) {
+    if (!reader_) return;
+    try {
+        for (const auto& pass : reader_->Passes()) {
+            if (pass.Id != logId) continue;
+            const QString path = QString::fromStdString(pass.Path);
+            if (QFileInfo(path).isFile()) {
+                open_(path, channel_);
+                return;
+            }
+            if (!ask_(QStringLiteral("The log %1 is no longer there.\n\nShow the values the archive holds of it "
+                                     "(read only)?")
+                          .arg(QDir::toNativeSeparators(path))))
+                return;
+            delete passView_.data();
+            passView_ = new ArchivedPassView(channels_, path, reader_->PassFrames(logId), this);
+            passView_->show();
+            return;
+        }
+    } catch (const archive::ArchiveError& error) {
+        warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+}  // namespace orbilog

@@ -1,0 +1,86 @@
+// The Info window.
+
+#include "desktop/InfoWindow.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include "desktop/TextFit.h"
+#include "desktop/Geometry.h"
+
+namespace orbilog {
+
+namespace {
+
+// The Info window's own icon: a white "i" on a blue disc.
+QIcon InfoIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x1f, 0x5f, 0xaf));
+        painter.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+        painter.setBrush(Qt::white);
+        const double unit = size / 16.0;
+        painter.drawEllipse(QRectF(7 * unit, 3 * unit, 2 * unit, 2 * unit));
+        painter.drawRect(QRectF(7 * unit, 6.5 * unit, 2 * unit, 6.5 * unit));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+}  // namespace
+
+Form2::Form2(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral(" Info"));
+    setWindowIcon(InfoIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(Twips(0, 0, 4350, 1950).size());
+
+    Label1 = MakeLabel(this, "Label1", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
+    SetFont(Label1, 9.75, true);
+
+    Label2 = MakeLabel(this, "Label2", Twips(840, 720, 2535, 255), QString());
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Plain);
+    Line1->setGeometry(120 / TwipsPerPixel, 960 / TwipsPerPixel, (4200 - 120) / TwipsPerPixel, 1);
+
+    Label3 = MakeLabel(this, "Label3", Twips(1200, 1080, 2175, 255), QStringLiteral("UO-11 telemetry decoder"));
+    Label4 = MakeLabel(this, "Label4", Twips(720, 1440, 3135, 255), QStringLiteral("for radio amateurs who receive it"));
+    Label5 = MakeLabel(this, "Label5", Twips(1080, 1680, 2415, 255), QStringLiteral("free software, MIT licence"));
+
+    Form2_Load();
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) FitFontToWidth(label, label->text(), TextWidth(label));
+}
+
+void Form2::Form2_Load() {
+    Label2->setText(QStringLiteral("Version ") + QLatin1String(OrbilogVersion) + QStringLiteral("    (") +
+                    QLatin1String(OrbilogReleaseDate) + QStringLiteral(")"));
+}
+
+}  // namespace orbilog

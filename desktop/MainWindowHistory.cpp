@@ -1,0 +1,113 @@
+// The main window's way into a station's history: File, Open Archive…, an
+// archive opened by content from anywhere a log can be opened, and File,
+// Add Logs to Archive….
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+#include "desktop/AddLogsRun.h"
+#include "archive/Reader.h"
+#include "telemetry/BusyGuard.h"
+#include "desktop/MainWindow.h"
+#include "desktop/HistoryWindow.h"
+#include "desktop/RecentLogs.h"
+
+namespace orbilog {
+
+namespace {
+
+const QString ArchiveFilter = QStringLiteral("Archives (*.db)|*.db|All Files (*.*)|*.*");
+
+}  // namespace
+
+HistoryWindow* Form1::History() const { return history_.data(); }
+
+void Form1::MenuFileOpenArchive_Click() {
+    const QString path = AskForFileToOpen(ArchiveFilter);
+    if (!path.isEmpty()) OpenArchive(path);
+}
+
+bool Form1::OpenArchive(const QString& chosen) {
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    std::unique_ptr<archive::ArchiveReader> reader;
+    try {
+        reader = std::make_unique<archive::ArchiveReader>(path.toStdString());
+    } catch (const std::exception& error) {
+        warn_(QStringLiteral("%1 cannot be opened as an archive: %2.")
+                  .arg(QDir::toNativeSeparators(path), QString::fromUtf8(error.what())));
+        return false;
+    }
+    if (!history_) {
+        history_ = new HistoryWindow(store_.ChannelTable, [this](const QString& log, int channel) {
+            OpenLog(log);
+            if (channel >= 0 && channel < AnalogChannels) Option1[channel]->click();
+            raise();
+            activateWindow();
+        });
+        connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { MenuFileAddLogs_Click(); });
+        history_->setAttribute(Qt::WA_DeleteOnClose);
+        history_->setWindowIcon(windowIcon());
+    }
+    {
+        const BusyGuard busy(fields_);
+        history_->SetArchive(std::move(reader));
+    }
+    history_->show();
+    history_->raise();
+    {
+        QSettings settings;
+        RecentLogs(settings).Add(path);
+    }
+    UpdateRecentMenu();
+    return true;
+}
+
+void Form1::MenuFileAddLogs_Click() {
+    // The dialogs stand over the history window when it is open.
+    QWidget* owner = history_ ? static_cast<QWidget*>(history_.data()) : this;
+    // The archive: the one open in the history window, else one to choose or create.
+    QString archive = history_ && history_->Archive() ? QString::fromStdString(history_->Archive()->Path()) : QString();
+    if (archive.isEmpty()) {
+        archive = QFileDialog::getSaveFileName(owner, QStringLiteral("Add Logs to Archive"), QString(),
+                                               QStringLiteral("Archives (*.db);;All Files (*)"), nullptr,
+                                               QFileDialog::DontConfirmOverwrite);
+        if (archive.isEmpty()) return;
+    }
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Add Logs to Archive"),
+                    QStringLiteral("Add some log files, or every log (*.raw, *.txt) in a folder and its sub-folders?"),
+                    QMessageBox::Cancel, owner);
+    QPushButton* files = ask.addButton(QStringLiteral("Log Files…"), QMessageBox::AcceptRole);
+    QPushButton* folder = ask.addButton(QStringLiteral("A Folder…"), QMessageBox::AcceptRole);
+    ask.exec();
+    std::vector<std::string> logs;
+    if (ask.clickedButton() == files) {
+        for (const QString& path : QFileDialog::getOpenFileNames(owner, QStringLiteral("Logs to Add"), QString(),
+                                                                 QStringLiteral("Log Files (*.raw *.txt);;All Files (*)")))
+            logs.push_back(path.toStdString());
+    } else if (ask.clickedButton() == folder) {
+        const QString chosen = QFileDialog::getExistingDirectory(owner, QStringLiteral("Folder of Logs to Add"));
+        if (!chosen.isEmpty()) logs = archive::LogsInFolder(chosen.toStdString());
+    }
+    if (!logs.empty()) AddLogs(archive, logs);
+}
+
+AddLogsRun* Form1::AddLogs(const QString& archive, const std::vector<std::string>& logs) {
+    auto* run = new AddLogsRun(archive, logs, history_ ? static_cast<QWidget*>(history_.data()) : this);
+    connect(run, &AddLogsRun::Finished, this, [this, archive](int) {
+        if (history_ && history_->Archive()) {
+            history_->Reload();
+        } else if (archive::RecogniseArchive(archive.toStdString()).Kind == archive::ArchiveKind::Archive) {
+            OpenArchive(archive);
+        }
+    });
+    run->Start();
+    return run;
+}
+
+}  // namespace orbilog

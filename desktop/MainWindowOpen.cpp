@@ -1,0 +1,123 @@
+// The Open command of the main window, and the opening of a log that every
+// way of choosing one ends in, Follow among them.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "archive/Reader.h"
+#include "desktop/MainWindow.h"
+#include "desktop/RecentLogs.h"
+
+namespace orbilog {
+
+namespace {
+
+const QString LogFilter =
+    QStringLiteral("Log Files (*.raw)|*.raw|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+
+// Creates the empty companion file beside the log. The file is created only
+// where nothing of its name exists: an existing file is never emptied, and a
+// link of that name is not followed. When it cannot be created the load goes
+// on all the same.
+void CreateCompanionFile(const QString& logPath) {
+    QFile companion(logPath + QStringLiteral(".ana"));
+    if (companion.open(QIODevice::WriteOnly | QIODevice::NewOnly)) companion.close();
+}
+
+bool LooksLikeDatabase(const QString& path) { return archive::HasSqliteHeader(path.toStdString()); }
+
+}  // namespace
+
+QString Form1::AskForFileToOpen(const QString& filter) {
+    CommonDialog1& dialog = *commonDialog1_;
+    dialog.SetFileName(QString());
+    dialog.SetFilter(filter);
+    dialog.SetFilterIndex(1);
+    {
+        QSettings settings;
+        dialog.SetInitDir(RecentLogs(settings).OpenFolder());
+    }
+    dialog.ShowOpen();
+    return dialog.FileName();
+}
+
+void Form1::MenuFileOpen_Click() {
+    // A cancelled dialog leaves the store, the window, the chart and the
+    // status window as they were.
+    const QString path = AskForFileToOpen(LogFilter);
+    FormDigital->setVisible(true);
+    if (!path.isEmpty()) OpenLog(path);
+}
+
+// Reads the log to its end or, when followed, from its start on and then as
+// it grows. Whatever was followed before is let go.
+void Form1::OpenLog(const QString& chosen, bool follow) {
+    // An archive is known by its content, whatever its name.
+    if (!follow && LooksLikeDatabase(chosen)) {
+        OpenArchive(chosen);
+        return;
+    }
+    StopFollowing();
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    StartFromCleanWindow();
+    store_.LogPath = path.toStdString();
+    fields_.Write(orbilog::Text4(), store_.LogPath);
+
+    // Only an existing file gets a companion: a mistyped name leaves nothing.
+    if (QFileInfo(path).isFile()) CreateCompanionFile(path);
+    LoadOutcome outcome;
+    {
+        const BusyGuard busy(fields_);
+        // The library takes the name in UTF-8 on every platform.
+        outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, path.toStdString());
+    }
+    FormDigital->setVisible(true);
+    MenuFileFollow->setEnabled(true);
+
+    // Only a log in which a frame header was found is worth offering again.
+    const bool read = outcome.Result != LoadOutcome::Kind::CannotRead;
+    if (read && outcome.Result != LoadOutcome::Kind::NoFrameHeader) {
+        QSettings settings;
+        RecentLogs(settings).Add(path);
+        UpdateRecentMenu();
+    }
+    if (!read) fields_.Write(orbilog::Text4(), {});  // no path of a log that was not opened
+    ShowLogInTitle(read ? path : QString());
+    RedrawChosenChannel();
+    RefreshStatusWindow();
+    ShowLoadOutcome(path, outcome);
+}
+
+// Nothing of an earlier log stays: the store as at start, and every value
+// box and status field empty.
+void Form1::StartFromCleanWindow() {
+    StartNewLog(store_, std::string());
+    for (int ch = 0; ch < AnalogChannels; ++ch) fields_.Write(orbilog::Text1(ch), {});
+    fields_.Write(orbilog::Text2(), {});
+    for (int i = 0; i < static_cast<int>(Text3.size()); ++i) fields_.Write(orbilog::Text3(i), {});
+    fields_.Write(orbilog::Text4(), {});
+}
+
+void Form1::ShowLoadOutcome(const QString& path, const LoadOutcome& outcome) {
+    const QString file = QDir::toNativeSeparators(path);
+    QString text;
+    switch (outcome.Result) {
+    case LoadOutcome::Kind::Complete:
+        return;
+    case LoadOutcome::Kind::NoFrameHeader:
+        text = QFileInfo(path).size() == 0 ? QStringLiteral("The file is empty: %1").arg(file)
+                                           : QStringLiteral("No frame header was found in %1.").arg(file);
+        break;
+    case LoadOutcome::Kind::Truncated:
+        text = QStringLiteral("%1 holds more than 501 frames. Only the first 501 frames were read.").arg(file);
+        break;
+    case LoadOutcome::Kind::CannotRead:
+        text = QStringLiteral("%1 could not be read: %2").arg(file, QString::fromLocal8Bit(outcome.Reason));
+        break;
+    }
+    warn_(text);
+}
+
+}  // namespace orbilog

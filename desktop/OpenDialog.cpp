@@ -1,0 +1,54 @@
+#include "desktop/OpenDialog.h"
+
+#include <QFileDialog>
+
+namespace orbilog {
+
+QtCommonDialog1::QtCommonDialog1(QWidget* owner) : owner_(owner) {}
+
+void QtCommonDialog1::SetFileName(const QString& fileName) { fileName_ = fileName; }
+
+void QtCommonDialog1::SetFilter(const QString& filter) { filter_ = filter; }
+
+void QtCommonDialog1::SetFilterIndex(int index) { filterIndex_ = index; }
+
+void QtCommonDialog1::SetInitDir(const QString& folder) { initDir_ = folder; }
+
+QString QtCommonDialog1::FileName() const { return fileName_; }
+
+QStringList QtCommonDialog1::NameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == u"*.*") pattern = QStringLiteral("*");
+        }
+        // Qt takes the patterns from the last brackets; with the details
+        // hidden the user sees only the shown text in front of them.
+        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    return filters;
+}
+
+void QtCommonDialog1::ShowOpen() {
+    QFileDialog dialog(owner_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = NameFilters(filter_);
+    dialog.setNameFilters(filters);
+    if (filterIndex_ >= 1 && filterIndex_ <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex_ - 1]);
+    if (!initDir_.isEmpty()) dialog.setDirectory(initDir_);
+    if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+
+    fileName_.clear();
+    if (dialog.exec() == QDialog::Accepted) {
+        const QStringList chosen = dialog.selectedFiles();
+        if (!chosen.isEmpty()) fileName_ = chosen.front();
+    }
+}
+
+}  // namespace orbilog

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "telemetry/StatusFields.h"
+
+namespace orbilog {
+
+class Form1;
+
+// The status fields as the main window's text boxes show them. Values come
+// with "." and are shown with the decimal separator of the window's locale;
+// while busy the wait cursor shows.
+class Form1StatusFields final : public StatusFields {
+public:
+    explicit Form1StatusFields(Form1& form) : form_(form) {}
+
+    void Write(FieldId field, std::string_view text) override;
+    void SetBusy(bool busy) override;
+    // A value's text as the window shows it: "." becomes the window's separator.
+    QString ShownValue(std::string_view text) const;
+    // The window is not drawn while a load runs, so only the last text of
+    // each field is ever seen.
+    bool WantsEveryWrite() const override { return false; }
+
+private:
+    Form1& form_;
+    bool busy_ = false;
+};
+
+}  // namespace orbilog

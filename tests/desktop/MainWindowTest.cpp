@@ -1,0 +1,289 @@
+// The main window through its state: controls and menu after start, the Open
+// command with the scripted dialog, the companion file and the warnings.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+#include "desktop/MainWindow.h"
+#include "WindowTestSupport.h"
+
+using namespace orbilog;
+using namespace orbilog::test;
+
+namespace {
+
+using Window = TestWindow;
+
+const QString LogFilter = QStringLiteral("Log Files (*.raw)|*.raw|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+
+// One header 880715 093012 and one clean row of channels 00 to 09.
+QStringList WorkedRoadLog() {
+    return {Header(QStringLiteral("880715 093012")),
+            Row({{0, 999}, {1, 90}, {2, 455}, {3, 500}, {4, 50}, {5, 123}, {6, 0}, {7, 999}, {8, 100}, {9, 7}})};
+}
+
+QString Documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+QStringList AllBoxTexts(const Form1& form) {
+    QStringList texts;
+    for (const QLineEdit* box : form.findChildren<QLineEdit*>()) texts.append(box->text());
+    return texts;
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void stateAfterStart() {
+        Window w;
+        Form1& form = *w.Form;
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog"));
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.Label1[0]->text(), QStringLiteral("Solar Array -Y current"));
+        QCOMPARE(form.Label2[1]->text(), QStringLiteral("µT"));
+        QCOMPARE(form.Label2[11]->text(), QStringLiteral("°C"));
+        QCOMPARE(form.Label1[31]->text(), QStringLiteral(" -10V Line Current"));
+        QCOMPARE(form.Label1[59]->text(), QStringLiteral("CCD Camera Temp"));
+        for (int ch : {4, 9, 12}) QVERIFY(form.Label2[ch]->text().isEmpty());
+        QCOMPARE(form.Label4[1]->text(), QStringLiteral("first frame:"));
+
+        QCOMPARE(form.findChildren<QLineEdit*>().size(), 60 + 5 + 2);
+        for (const QString& text : AllBoxTexts(form)) QVERIFY(text.isEmpty());
+        for (const QLineEdit* box : form.findChildren<QLineEdit*>()) QVERIFY(box->isReadOnly());
+        QVERIFY(form.Frame1->title().isEmpty());
+        QCOMPARE(form.Chart().RowCount(), 0);
+
+        // One exclusive group of 60 buttons, none chosen.
+        QCOMPARE(form.Option1[0]->group()->buttons().size(), 60);
+        QVERIFY(form.Option1[0]->group()->exclusive());
+        QVERIFY(form.Option1[0]->group()->checkedButton() == nullptr);
+
+        // The menu bar: File with Open, the archive's entries, Follow and Exit (no recent log yet), Digital
+        // Status hidden, Info.
+        QStringList bar;
+        for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
+        QCOMPARE(bar, (QStringList{"&File", "&Digital Status", "&Info"}));
+        QList<QAction*> fileEntries;
+        for (QAction* entry : form.MnuFile->actions())
+            if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
+        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileOpenArchive, form.MenuFileAddLogs,
+                                                form.MenuFileFollow, form.MenuFileExit}));
+        QVERIFY(!form.MenuFileFollow->isEnabled());  // until a log is open
+        QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("&Open"));
+        QCOMPARE(form.MenuFileFollow->text(), QStringLiteral("&Follow"));
+        QCOMPARE(form.MenuFileExit->text(), QStringLiteral("E&xit"));
+        QVERIFY(!form.FormDigital->isVisible());
+        QVERIFY(form.MenuInfo->isVisible());
+        QCOMPARE(form.findChild<QMenu*>(QStringLiteral("MnuFile")), form.MnuFile);
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
+
+        // Sizable, down to well below its drawn size; focus in Text3(1).
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(form.maximumSize().width() > form.DefaultSize().width());
+        QVERIFY(form.minimumSize().height() < form.DefaultSize().height() / 2);
+        QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text3[1]));
+    }
+
+    void placement_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");  // left, top, width, height
+        QTest::newRow("client area") << "Form1Client" << QRect(0, 0, 11865, 10425);
+        QTest::newRow("first option") << "Option1(0)" << QRect(120, 600, 255, 255);
+        QTest::newRow("name, column 1") << "Label1(27)" << QRect(4440, 2280, 1935, 255);
+        QTest::newRow("last value box") << "Text1(59)" << QRect(10560, 5160, 735, 285);
+        QTest::newRow("unit, column 2") << "Label2(45)" << QRect(11400, 1800, 375, 255);
+        QTest::newRow("date label") << "Label4(0)" << QRect(120, 120, 495, 255);
+        QTest::newRow("last frame time") << "Text3(2)" << QRect(5040, 120, 975, 285);
+        QTest::newRow("value counts") << "Text3(4)" << QRect(8280, 120, 2055, 285);
+        QTest::newRow("frame count") << "Text2" << QRect(10560, 120, 1095, 285);
+        QTest::newRow("chart frame") << "Frame1" << QRect(120, 5640, 11655, 4215);
+        QTest::newRow("chart in its frame") << "MSChart1" << QRect(120, 240, 11415, 3855);
+        QTest::newRow("log path") << "Text4" << QRect(120, 9960, 9735, 285);
+        QTest::newRow("exit button") << "CommandExit" << QRect(10800, 9960, 975, 375);
+        QTest::newRow("line under the strip") << "Line2" << QRect(0, 480, 11880, 15);
+    }
+
+    void placement() {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        Window w;
+        const QWidget* control = w.Form->findChild<QWidget*>(name);
+        QVERIFY2(control != nullptr, qPrintable(name));
+        QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    }
+
+    void openShowsTheWorkedRoad() {
+        QTemporaryDir folder;
+        const QString path = WriteLog(folder, QStringLiteral("pass.raw"), WorkedRoadLog());
+        Window w;
+        Form1& form = *w.Form;
+        w.Open(path);
+
+        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
+                                               "InitDir=" + Documents(), "ShowOpen"}));
+        QCOMPARE(form.Text3[0]->text(), QStringLiteral("15.07.1988"));
+        QCOMPARE(form.Text3[1]->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.Text3[2]->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.Text2->text(), QStringLiteral("1 records"));
+        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
+        QCOMPARE(form.Text3[3]->text(), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(form.Text4->text(), path);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 pass.raw"));
+        const QStringList values{"-917.7", "-54.64", "0", "6.35", "0.5", "1.23", "0", "9.99", "1", "0.07"};
+        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.Text1[ch]->text(), values[ch]);
+        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.Text1[ch]->text().isEmpty());
+        QCOMPARE(w.Store->CurrentFrame, std::int16_t{0});
+        QCOMPARE(w.Store->FrameLabels[0], std::string("09:30:12"));
+        QCOMPARE(w.Store->FrameRecords[0][1], -54.64f);
+        QCOMPARE(w.Store->LogPath, path.toStdString());
+        QVERIFY(form.FormDigital->isVisible());
+        QVERIFY(w.Warnings.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);  // idle again
+
+        // The next Open sets the dialog up afresh, in the folder of that log.
+        w.Dialog->Calls.clear();
+        w.Open(QString());
+        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
+                                               "InitDir=" + folder.path(), "ShowOpen"}));
+    }
+
+    void cancelAtFirstOpenReadsNothing() {
+        QTemporaryDir folder;
+        Window w;
+        w.Open(QString());
+        QVERIFY(w.Form->FormDigital->isVisible());
+        for (const QString& text : AllBoxTexts(*w.Form)) QVERIFY(text.isEmpty());
+        QVERIFY(w.Store->LogPath.empty());
+        QVERIFY(w.Warnings.isEmpty());
+    }
+
+    void companionFile() {
+        QTemporaryDir folder;
+        Window w;
+
+        // Created empty beside the log, the suffix after the whole name.
+        w.Open(WriteLog(folder, QStringLiteral("orbit12.raw"), WorkedRoadLog()));
+        QFileInfo created(folder.filePath(QStringLiteral("orbit12.raw.ana")));
+        QVERIFY(created.isFile());
+        QCOMPARE(created.size(), qint64{0});
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("orbit12.ana"))));
+
+        // An existing file of that name keeps its content.
+        const QString kept = WriteLog(folder, QStringLiteral("kept.raw"), WorkedRoadLog());
+        QFile existing(kept + ".ana");
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("notes of the user");
+        existing.close();
+        w.Open(kept);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("notes of the user"));
+        existing.close();
+
+        // A link at that name is not followed.
+        const QString linked = WriteLog(folder, QStringLiteral("linked.raw"), WorkedRoadLog());
+        const QString target = folder.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QFile::link(target, linked + ".ana"));
+        w.Open(linked);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(linked + ".ana").isSymLink());
+
+        // Where it cannot be created the log is read all the same, silently.
+        const QString blocked = WriteLog(folder, QStringLiteral("blocked.raw"),
+                                         {Header(QStringLiteral("880715 093012")), Header(QStringLiteral("880715 093016"))});
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("blocked.raw.ana")));
+        w.Open(blocked);
+        QCOMPARE(w.Form->Text2->text(), QStringLiteral("2 records"));
+        QVERIFY(w.Warnings.isEmpty());
+
+        // A cancelled dialog creates nothing.
+        const auto before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        w.Open(QString());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+
+    // Each incomplete load warns once. Only a log with a frame header enters
+    // the recent list; a file that could not be read leaves no path in the
+    // path box and no name in the title.
+    void incompleteLoadWarnsOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("recent");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("no frame header") << "noheader" << "No frame header was found in " << false << true;
+        QTest::newRow("empty file") << "empty" << "The file is empty: " << false << true;
+        QTest::newRow("more than 501 frames") << "long" << "Only the first 501 frames were read." << true << true;
+        QTest::newRow("cannot be read") << "folder" << " could not be read: " << false << false;
+    }
+
+    void incompleteLoadWarnsOnce() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QFETCH(bool, recent);
+        QFETCH(bool, read);
+        QTemporaryDir folder;
+        QString path;
+        if (kind == "noheader") {
+            path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
+        } else if (kind == "empty") {
+            path = folder.filePath(QStringLiteral("empty.raw"));
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (kind == "long") {
+            QStringList lines;
+            for (int frame = 0; frame < 502; ++frame)
+                lines.append(Header(QStringLiteral("880715 %1").arg(frame, 6, 10, QLatin1Char('0'))));
+            path = WriteLog(folder, QStringLiteral("long.raw"), lines);
+        } else {
+            path = folder.filePath(QStringLiteral("a folder.raw"));
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("a folder.raw")));
+        }
+        Window w;
+        w.Open(path);
+        QCOMPARE(w.Warnings.size(), 1);
+        QVERIFY2(w.Warnings[0].contains(expected), qPrintable(w.Warnings[0]));
+        QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.Warnings[0]));
+        QVERIFY(w.Form->FormDigital->isVisible());
+        if (kind == "long") QCOMPARE(w.Form->Text2->text(), QStringLiteral("501 records"));
+        QCOMPARE(w.Form->MenuFileRecent[0]->isVisible(), recent);
+        QCOMPARE(w.Form->Text4->text(), read ? path : QString());
+        QCOMPARE(w.Form->windowTitle(), read ? QStringLiteral("Orbilog \u2014 ") + QFileInfo(path).fileName()
+                                             : QStringLiteral("Orbilog"));
+    }
+
+    void fileDialogFilters() {
+        QCOMPARE(QtCommonDialog1::NameFilters(LogFilter),
+                 (QStringList{"Log Files (*.raw) (*.raw)", "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}));
+    }
+
+    // Last: ending the program asks the application to quit.
+    void closingTheWindowClosesTheOthers() {
+        Window w;
+        QWidget other;
+        other.show();
+        w.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+        QVERIFY(w.Form->close());
+        QVERIFY(!other.isVisible());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "MainWindowTest.moc"

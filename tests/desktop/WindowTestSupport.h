@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "desktop/OpenDialog.h"
+#include "desktop/MainWindow.h"
+
+namespace orbilog::test {
+
+// A field of a raw log: channel, reading and a check character that passes,
+// or one that fails when broken is set.
+QString Field(int channel, int reading, bool broken = false);
+
+// A row of ten fields, all good, channel and reading pairs in row order.
+QString Row(std::initializer_list<std::pair<int, int>> fields);
+
+// A frame header with the stamp given ("880715 093012").
+QString Header(const QString& stamp);
+
+// Writes the lines as a log file in the folder and returns its full path.
+QString WriteLog(const QTemporaryDir& folder, const QString& name, const QStringList& lines);
+
+// What the main window shows of a log, one line per item: every text box
+// with its text and font stretch, the chart frame's caption, the chosen
+// channel, every chart row with its data and label, and the lines of the
+// status window when it is open.
+QStringList WindowSnapshot(Form1& form);
+
+// Whether two stores hold the same log: path, frames, labels, words, counts.
+bool SameStore(const TelemetryStore& a, const TelemetryStore& b);
+
+// A file dialog that answers from a script and writes down how it was used.
+class ScriptedDialog final : public CommonDialog1 {
+public:
+    // The answers of the next ShowOpen calls, in order; "" is a cancel.
+    std::deque<QString> Answers;
+    // Every call: "FileName=...", "Filter=...", "FilterIndex=1", "InitDir=...",
+    // "ShowOpen".
+    QStringList Calls;
+
+    void SetFileName(const QString& fileName) override;
+    void SetFilter(const QString& filter) override;
+    void SetFilterIndex(int index) override;
+    void SetInitDir(const QString& folder) override;
+    void ShowOpen() override;
+    QString FileName() const override { return fileName_; }
+
+private:
+    QString fileName_;
+};
+
+// The program's settings in a folder of their own, so that no test reads or
+// changes the user's: the recent logs, the Open dialog's folder and the
+// window's place.
+class ThrowawaySettings {
+public:
+    ThrowawaySettings();
+    // Points every settings object made from now on at this folder.
+    void Use() const;
+
+private:
+    QTemporaryDir folder_;
+};
+
+// A main window on its own store, with the scripted dialog and the warnings
+// caught in a list instead of message boxes. Each window starts with empty
+// settings unless it is given those of an earlier one, as a next run of the
+// program would find them.
+struct TestWindow {
+    std::shared_ptr<ThrowawaySettings> Settings;
+    std::unique_ptr<TelemetryStore> Store;
+    std::unique_ptr<Form1> Form;
+    ScriptedDialog* Dialog = nullptr;
+    QStringList Warnings;
+
+    explicit TestWindow(std::shared_ptr<ThrowawaySettings> settings = std::make_shared<ThrowawaySettings>());
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    // File, Open, with the user choosing path ("" cancels).
+    void Open(const QString& path);
+};
+
+}  // namespace orbilog::test

@@ -1,0 +1,41 @@
+#include "support/DecoderRun.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+namespace orbilog::testing {
+namespace {
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome Decode(const std::vector<std::string>& args, const std::string& input, const std::string& output,
+               const std::string& folder) {
+    TempLog outputs("");
+    std::string command = (folder.empty() ? "" : "cd " + Quote(folder) + " && ") + "timeout 120 " + Quote(ORBILOG_DECODE_PATH);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(output.empty() ? outputs.folder() + "/out" : output) + " 2>" + Quote(outputs.folder() + "/err") +
+               " <" + Quote(input);
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadBytes(outputs.folder() + "/out"),
+            ReadBytes(outputs.folder() + "/err")};
+}
+
+}  // namespace orbilog::testing

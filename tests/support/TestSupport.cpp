@@ -1,0 +1,78 @@
+#include "support/TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace orbilog::testing {
+
+int RecordedFields::CountWrites(const std::string& name) const {
+    int count = 0;
+    for (const auto& write : writes) count += write.first == name ? 1 : 0;
+    return count;
+}
+
+std::string Field(int channel, const std::string& reading) {
+    char number[3];
+    std::snprintf(number, sizeof number, "%02d", channel);
+    std::string field = std::string(number) + reading;
+    int check = 0;
+    for (char c : field) check ^= c - '0';
+    field += "0123456789ABCDEF"[check & 15];
+    return field;
+}
+
+std::string Field(int channel, int reading) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%03d", reading);
+    return Field(channel, std::string(text));
+}
+
+std::string Row(int firstChannel, const std::vector<int>& readings) {
+    std::string row;
+    for (std::size_t k = 0; k < 10; ++k) row += Field(firstChannel + static_cast<int>(k), readings.at(k));
+    return row;
+}
+
+std::string Header(const std::string& stamp) { return std::string(FrameHeaderMarker) + stamp; }
+
+std::filesystem::path Utf8Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string PathUtf8(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TempLog::TempLog(const std::string& content, const std::string& name) {
+    // A fresh folder of a random name; create_directory fails on one that exists.
+    std::random_device seed;
+    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::filesystem::path folder;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 100) throw std::runtime_error("cannot create a temporary folder");
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        folder = base / ("orbilog-test-" + std::string(suffix));
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error)) break;
+    }
+    folder_ = PathUtf8(folder);
+    path_ = folder_ + "/" + name;
+    std::ofstream out(Utf8Path(path_), std::ios::binary);
+    out << content;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path_);
+}
+
+TempLog::~TempLog() {
+    std::error_code ignored;
+    std::filesystem::permissions(Utf8Path(folder_), std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(Utf8Path(folder_), ignored);
+}
+
+}  // namespace orbilog::testing
