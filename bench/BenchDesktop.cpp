@@ -43,7 +43,7 @@ using namespace orbilog;
 
 
 // A file dialog that always answers the benchmark's log.
-class FixedDialog final : public CommonDialog1 {
+class FixedDialog final : public OpenDialog {
 public:
     void SetFileName(const QString&) override {}
     void SetFilter(const QString&) override {}
@@ -56,10 +56,10 @@ public:
 // The main window, shown, on its own store, opening the benchmark's log.
 struct Window {
     std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
-    std::unique_ptr<Form1> Form = std::make_unique<Form1>(*Store);
+    std::unique_ptr<MainWindow> Form = std::make_unique<MainWindow>(*Store);
 
     Window() {
-        Form->SetCommonDialog1(std::make_unique<FixedDialog>());
+        Form->SetOpenDialog(std::make_unique<FixedDialog>());
         Form->SetWarningSink([](const QString&) {});
         Form->show();
         QApplication::processEvents();
@@ -70,7 +70,7 @@ struct Window {
         std::filesystem::remove(LogPath() + ".ana", ignored);
     }
     void Open() {
-        Form->MenuFileOpen_Click();
+        Form->OnOpen();
         QApplication::processEvents();  // through to idle: the window redrawn
     }
 };
@@ -126,7 +126,7 @@ void BM_ChartFill(benchmark::State& state) {
     window.Open();
     std::int16_t channel = 0;
     for (auto _ : state) {
-        window.Form->Option1_Click(channel);
+        window.Form->OnChannelChosen(channel);
         QApplication::processEvents();
         channel = static_cast<std::int16_t>((channel + 1) % AnalogChannels);
     }
@@ -176,9 +176,9 @@ void ZoomAndPan(benchmark::State& state, QAbstractScrollArea& chart) {
 void BM_ChartZoomPan(benchmark::State& state) {
     Window window;
     window.Open();
-    window.Form->Option1_Click(0);
+    window.Form->OnChannelChosen(0);
     QApplication::processEvents();
-    QtMSChart1& chart = window.Form->Chart();
+    ChannelChart& chart = window.Form->Chart();
     QWidget* plot = chart.viewport();
     PaintCounter counter;
     plot->installEventFilter(&counter);
@@ -192,7 +192,7 @@ BENCHMARK(BM_ChartZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ChartSavePng(benchmark::State& state) {
     Window window;
     window.Open();
-    window.Form->Option1_Click(0);
+    window.Form->OnChannelChosen(0);
     QApplication::processEvents();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chart.png"));

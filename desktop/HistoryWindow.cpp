@@ -49,11 +49,11 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* 
     warn_ = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Orbilog"), text); };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    MenuFileAddLogs = file->addAction(QStringLiteral("Add Logs to Archive…"));
-    MenuFileAddLogs->setObjectName(QStringLiteral("MenuFileAddLogs"));
+    AddLogsAction = file->addAction(QStringLiteral("Add Logs to Archive…"));
+    AddLogsAction->setObjectName(QStringLiteral("AddLogsAction"));
     file->addSeparator();
     file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
-    connect(MenuFileAddLogs, &QAction::triggered, this, &HistoryWindow::AddLogsRequested);
+    connect(AddLogsAction, &QAction::triggered, this, &HistoryWindow::AddLogsRequested);
 
     channelBox_->setObjectName(QStringLiteral("ChannelBox"));
     for (int ch = 0; ch < AnalogChannels; ++ch)

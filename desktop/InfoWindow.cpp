@@ -47,39 +47,39 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 
 }  // namespace
 
-Form2::Form2(QWidget* parent)
+InfoWindow::InfoWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("InfoWindow"));
     setWindowTitle(QStringLiteral(" Info"));
     setWindowIcon(InfoIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips(0, 0, 4350, 1950).size());
 
-    Label1 = MakeLabel(this, "Label1", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
-    SetFont(Label1, 9.75, true);
+    TitleLabel = MakeLabel(this, "ChannelName", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
+    SetFont(TitleLabel, 9.75, true);
 
-    Label2 = MakeLabel(this, "Label2", Twips(840, 720, 2535, 255), QString());
-    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    VersionLabel = MakeLabel(this, "UnitLabel", Twips(840, 720, 2535, 255), QString());
+    VersionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Plain);
-    Line1->setGeometry(120 / TwipsPerPixel, 960 / TwipsPerPixel, (4200 - 120) / TwipsPerPixel, 1);
+    TopLine = new QFrame(this);
+    TopLine->setObjectName(QStringLiteral("TopLine"));
+    TopLine->setFrameShape(QFrame::HLine);
+    TopLine->setFrameShadow(QFrame::Plain);
+    TopLine->setGeometry(120 / TwipsPerPixel, 960 / TwipsPerPixel, (4200 - 120) / TwipsPerPixel, 1);
 
-    Label3 = MakeLabel(this, "Label3", Twips(1200, 1080, 2175, 255), QStringLiteral("UO-11 telemetry decoder"));
-    Label4 = MakeLabel(this, "Label4", Twips(720, 1440, 3135, 255), QStringLiteral("for radio amateurs who receive it"));
-    Label5 = MakeLabel(this, "Label5", Twips(1080, 1680, 2415, 255), QStringLiteral("free software, MIT licence"));
+    FirstCredit = MakeLabel(this, "FirstCredit", Twips(1200, 1080, 2175, 255), QStringLiteral("UO-11 telemetry decoder"));
+    StripCaptions = MakeLabel(this, "StripCaption", Twips(720, 1440, 3135, 255), QStringLiteral("for radio amateurs who receive it"));
+    ThirdCredit = MakeLabel(this, "ThirdCredit", Twips(1080, 1680, 2415, 255), QStringLiteral("free software, MIT licence"));
 
-    Form2_Load();
+    OnLoad();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) FitFontToWidth(label, label->text(), TextWidth(label));
+    for (QLabel* label : {TitleLabel, VersionLabel, FirstCredit, StripCaptions, ThirdCredit}) FitFontToWidth(label, label->text(), TextWidth(label));
 }
 
-void Form2::Form2_Load() {
-    Label2->setText(QStringLiteral("Version ") + QLatin1String(OrbilogVersion) + QStringLiteral("    (") +
+void InfoWindow::OnLoad() {
+    VersionLabel->setText(QStringLiteral("Version ") + QLatin1String(OrbilogVersion) + QStringLiteral("    (") +
                     QLatin1String(OrbilogReleaseDate) + QStringLiteral(")"));
 }
 

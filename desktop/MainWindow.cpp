@@ -72,12 +72,12 @@ constexpr int GridColumnWidth = 4080;
 
 }  // namespace
 
-Form1::Form1(TelemetryStore& store, QWidget* parent)
+MainWindow::MainWindow(TelemetryStore& store, QWidget* parent)
     : QMainWindow(parent),
       store_(store),
       fields_(*this),
-      commonDialog1_(std::make_unique<QtCommonDialog1>(this)) {
-    setObjectName(QStringLiteral("Form1"));
+      openDialog_(std::make_unique<QtOpenDialog>(this)) {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Orbilog"));
     setWindowIcon(OrbilogIcon());
     setAcceptDrops(true);
@@ -88,20 +88,36 @@ Form1::Form1(TelemetryStore& store, QWidget* parent)
     BuildFollow();
     BuildChartMenu();
     BuildLayout();
-    Form1_Load();
+    OnLoad();
 }
 
 // The status and Info windows have no owner; what is still open goes with the
 // main window.
-Form1::~Form1() {
-    delete history_.data();
-    delete form3_.data();
-    delete form2_.data();
+QLineEdit* MainWindow::FieldBox(FieldId field) const {
+    switch (field.Kind) {
+        case FieldKind::ValueBox:
+            return field.Index >= 0 && field.Index < AnalogChannels ? ValueBoxes[static_cast<std::size_t>(field.Index)]
+                                                                    : nullptr;
+        case FieldKind::FrameCount: return FrameCountBox;
+        case FieldKind::Date: return DateBox;
+        case FieldKind::FirstTime: return FirstTimeBox;
+        case FieldKind::LastTime: return LastTimeBox;
+        case FieldKind::RowCounts: return RowCountsBox;
+        case FieldKind::ValueCounts: return ValueCountsBox;
+        case FieldKind::LogPath: return PathBox;
+    }
+    return nullptr;
 }
 
-void Form1::BuildControls() {
+MainWindow::~MainWindow() {
+    delete history_.data();
+    delete statusWindow_.data();
+    delete infoWindow_.data();
+}
+
+void MainWindow::BuildControls() {
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Form1Client"));
+    client->setObjectName(QStringLiteral("MainWindowClient"));
     client_ = client;
 
     // The standard font of the window, and the bold and caption fonts that
@@ -146,15 +162,15 @@ void Form1::BuildControls() {
     };
 
     // The top strip.
-    Label4[0] = label(Indexed("Label4", 0), QStringLiteral("Date:"), Twips(120, 120, 495, 255));
-    Text3[0] = stripBox(Indexed("Text3", 0), Twips(600, 120, 1215, 285), true);
-    Label4[1] = label(Indexed("Label4", 1), QStringLiteral("first frame:"), Twips(2160, 120, 735, 255));
-    Text3[1] = stripBox(Indexed("Text3", 1), Twips(3000, 120, 975, 285), true);
-    Label4[2] = label(Indexed("Label4", 2), QStringLiteral("last frame:"), Twips(4200, 120, 735, 255));
-    Text3[2] = stripBox(Indexed("Text3", 2), Twips(5040, 120, 975, 285), true);
-    Text3[3] = stripBox(Indexed("Text3", 3), Twips(6240, 120, 1815, 285), false);
-    Text3[4] = stripBox(Indexed("Text3", 4), Twips(8280, 120, 2055, 285), false);
-    Text2 = stripBox(QStringLiteral("Text2"), Twips(10560, 120, 1095, 285), false);
+    StripCaptions[0] = label(Indexed("StripCaption", 0), QStringLiteral("Date:"), Twips(120, 120, 495, 255));
+    DateBox = stripBox(QStringLiteral("DateBox"), Twips(600, 120, 1215, 285), true);
+    StripCaptions[1] = label(Indexed("StripCaption", 1), QStringLiteral("first frame:"), Twips(2160, 120, 735, 255));
+    FirstTimeBox = stripBox(QStringLiteral("FirstTimeBox"), Twips(3000, 120, 975, 285), true);
+    StripCaptions[2] = label(Indexed("StripCaption", 2), QStringLiteral("last frame:"), Twips(4200, 120, 735, 255));
+    LastTimeBox = stripBox(QStringLiteral("LastTimeBox"), Twips(5040, 120, 975, 285), true);
+    RowCountsBox = stripBox(QStringLiteral("RowCountsBox"), Twips(6240, 120, 1815, 285), false);
+    ValueCountsBox = stripBox(QStringLiteral("ValueCountsBox"), Twips(8280, 120, 2055, 285), false);
+    FrameCountBox = stripBox(QStringLiteral("FrameCountBox"), Twips(10560, 120, 1095, 285), false);
 
     // The two lines across the window.
     auto line = [client](const QString& name, int top) {
@@ -165,148 +181,148 @@ void Form1::BuildControls() {
         control->setGeometry(Twips(0, top, 11880, TwipsPerPixel));
         return control;
     };
-    Line1 = line(QStringLiteral("Line1"), 0);
-    Line2 = line(QStringLiteral("Line2"), 480);
+    TopLine = line(QStringLiteral("TopLine"), 0);
+    StripLine = line(QStringLiteral("StripLine"), 480);
 
     // The channel grid, with one exclusive group of option buttons of which
     // none is chosen at first.
-    option1Group_ = new QButtonGroup(this);
-    option1Group_->setExclusive(true);
+    channelGroup_ = new QButtonGroup(this);
+    channelGroup_->setExclusive(true);
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         const int left = GridColumnWidth * (ch / 20);
         const int top = GridTop + GridRowHeight * (ch % 20);
         auto* option = new QRadioButton(client);
-        option->setObjectName(Indexed("Option1", ch));
+        option->setObjectName(Indexed("ChannelButton", ch));
         option->setGeometry(Twips(120 + left, top, 255, 255));
-        option1Group_->addButton(option, ch);
-        Option1[ch] = option;
-        Label1[ch] = label(Indexed("Label1", ch), QString(), Twips(360 + left, top, 1935, 255));
-        Text1[ch] = box(Indexed("Text1", ch), Twips(2400 + left, top, 735, 285));
-        Label2[ch] = label(Indexed("Label2", ch), QString(), Twips(3240 + left, top, 375, 255));
+        channelGroup_->addButton(option, ch);
+        ChannelButtons[ch] = option;
+        ChannelNames[ch] = label(Indexed("ChannelName", ch), QString(), Twips(360 + left, top, 1935, 255));
+        ValueBoxes[ch] = box(Indexed("ValueBox", ch), Twips(2400 + left, top, 735, 285));
+        UnitLabels[ch] = label(Indexed("UnitLabel", ch), QString(), Twips(3240 + left, top, 375, 255));
     }
     // Choosing a channel hands the keyboard to its chart, so that its keys
     // act at once.
-    connect(option1Group_, &QButtonGroup::idClicked, this, [this](int id) {
-        Option1_Click(static_cast<std::int16_t>(id));
+    connect(channelGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+        OnChannelChosen(static_cast<std::int16_t>(id));
         chart_->setFocus(Qt::OtherFocusReason);
     });
 
     // The chart in its captioned frame.
-    Frame1 = new QGroupBox(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(caption);
-    Frame1->setGeometry(Twips(120, 5640, 11655, 4215));
-    chart_ = new QtMSChart1(Frame1);
-    chart_->setObjectName(QStringLiteral("MSChart1"));
+    ChartFrame = new QGroupBox(client);
+    ChartFrame->setObjectName(QStringLiteral("ChartFrame"));
+    ChartFrame->setFont(caption);
+    ChartFrame->setGeometry(Twips(120, 5640, 11655, 4215));
+    chart_ = new ChannelChart(ChartFrame);
+    chart_->setObjectName(QStringLiteral("ChannelChart"));
     chart_->setFont(standard);
     chart_->setGeometry(Twips(120, 240, 11415, 3855));
 
     // The path of the log and the Exit button.
-    Text4 = box(QStringLiteral("Text4"), Twips(120, 9960, 9735, 285));
-    Text4->setFrame(false);
-    Text4->setPalette(strip);
-    CommandExit = new QPushButton(QStringLiteral("Exit"), client);
-    CommandExit->setObjectName(QStringLiteral("CommandExit"));
-    CommandExit->setFont(bold);
-    CommandExit->setGeometry(Twips(10800, 9960, 975, 375));
-    connect(CommandExit, &QPushButton::clicked, this, [this] { CommandExit_Click(); });
+    PathBox = box(QStringLiteral("PathBox"), Twips(120, 9960, 9735, 285));
+    PathBox->setFrame(false);
+    PathBox->setPalette(strip);
+    ExitButton = new QPushButton(QStringLiteral("Exit"), client);
+    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    ExitButton->setFont(bold);
+    ExitButton->setGeometry(Twips(10800, 9960, 975, 375));
+    connect(ExitButton, &QPushButton::clicked, this, [this] { OnExitButton(); });
 
     // The tab order starts at the time of the first frame, where the focus
     // rests when the window opens.
     // The channel buttons and the chart stand side by side in it: Tab leads
     // from the grid to the chart and back.
-    QList<QWidget*> order{Text3[1], Text3[2], Text3[0], Text3[3], Text3[4], Text2};
-    for (QLineEdit* value : Text1) order.append(value);
-    for (QRadioButton* option : Option1) order.append(option);
-    order.append({chart_, Text4, CommandExit});
+    QList<QWidget*> order{FirstTimeBox, LastTimeBox, DateBox, RowCountsBox, ValueCountsBox, FrameCountBox};
+    for (QLineEdit* value : ValueBoxes) order.append(value);
+    for (QRadioButton* option : ChannelButtons) order.append(option);
+    order.append({chart_, PathBox, ExitButton});
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    Text3[1]->setFocus();
+    FirstTimeBox->setFocus();
 }
 
-void Form1::BuildMenu() {
+void MainWindow::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);  // the menu bar belongs to the window's layout
 
     // File: Open, the recent logs, Exit.
-    MnuFile = bar->addMenu(QStringLiteral("&File"));
-    MnuFile->setObjectName(QStringLiteral("MnuFile"));
-    MenuFileOpen = MnuFile->addAction(QStringLiteral("&Open"));
-    MenuFileOpen->setObjectName(QStringLiteral("MenuFileOpen"));
-    MenuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileMenu = bar->addMenu(QStringLiteral("&File"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    OpenAction = FileMenu->addAction(QStringLiteral("&Open"));
+    OpenAction->setObjectName(QStringLiteral("OpenAction"));
+    OpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     // The history: an archive of every pass, and adding logs to one.
-    MenuFileOpenArchive = MnuFile->addAction(QStringLiteral("Open &Archive…"));
-    MenuFileOpenArchive->setObjectName(QStringLiteral("MenuFileOpenArchive"));
-    MenuFileAddLogs = MnuFile->addAction(QStringLiteral("Add &Logs to Archive…"));
-    MenuFileAddLogs->setObjectName(QStringLiteral("MenuFileAddLogs"));
-    connect(MenuFileOpenArchive, &QAction::triggered, this, [this] { MenuFileOpenArchive_Click(); });
-    connect(MenuFileAddLogs, &QAction::triggered, this, [this] { MenuFileAddLogs_Click(); });
-    recentSeparator_ = MnuFile->addSeparator();
+    OpenArchiveAction = FileMenu->addAction(QStringLiteral("Open &Archive…"));
+    OpenArchiveAction->setObjectName(QStringLiteral("OpenArchiveAction"));
+    AddLogsAction = FileMenu->addAction(QStringLiteral("Add &Logs to Archive…"));
+    AddLogsAction->setObjectName(QStringLiteral("AddLogsAction"));
+    connect(OpenArchiveAction, &QAction::triggered, this, [this] { OnOpenArchive(); });
+    connect(AddLogsAction, &QAction::triggered, this, [this] { OnAddLogs(); });
+    recentSeparator_ = FileMenu->addSeparator();
     for (int i = 0; i < RecentLogs::Capacity; ++i) {
-        QAction* entry = MnuFile->addAction(QString());
-        entry->setObjectName(Indexed("MenuFileRecent", i));
-        connect(entry, &QAction::triggered, this, [this, i] { MenuFileRecent_Click(i); });
-        MenuFileRecent[static_cast<std::size_t>(i)] = entry;
+        QAction* entry = FileMenu->addAction(QString());
+        entry->setObjectName(Indexed("RecentAction", i));
+        connect(entry, &QAction::triggered, this, [this, i] { OnRecent(i); });
+        RecentActions[static_cast<std::size_t>(i)] = entry;
     }
-    MnuFile->addSeparator();
-    MenuFileExit = MnuFile->addAction(QStringLiteral("E&xit"));
-    MenuFileExit->setObjectName(QStringLiteral("MenuFileExit"));
-    MenuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    FileMenu->addSeparator();
+    ExitAction = FileMenu->addAction(QStringLiteral("E&xit"));
+    ExitAction->setObjectName(QStringLiteral("ExitAction"));
+    ExitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // Two entries of the bar itself that act on a click.
-    FormDigital = bar->addAction(QStringLiteral("&Digital Status"));
-    FormDigital->setObjectName(QStringLiteral("FormDigital"));
-    MenuInfo = bar->addAction(QStringLiteral("&Info"));
-    MenuInfo->setObjectName(QStringLiteral("MenuInfo"));
-    MenuInfo->setShortcut(QKeySequence(Qt::Key_F1));
+    DigitalStatusAction = bar->addAction(QStringLiteral("&Digital Status"));
+    DigitalStatusAction->setObjectName(QStringLiteral("DigitalStatusAction"));
+    InfoAction = bar->addAction(QStringLiteral("&Info"));
+    InfoAction->setObjectName(QStringLiteral("InfoAction"));
+    InfoAction->setShortcut(QKeySequence(Qt::Key_F1));
 
-    connect(MenuFileOpen, &QAction::triggered, this, [this] { MenuFileOpen_Click(); });
-    connect(MenuFileExit, &QAction::triggered, this, [this] { MenuFileExit_Click(); });
-    connect(FormDigital, &QAction::triggered, this, [this] { FormDigital_Click(); });
-    connect(MenuInfo, &QAction::triggered, this, [this] { MenuInfo_Click(); });
+    connect(OpenAction, &QAction::triggered, this, [this] { OnOpen(); });
+    connect(ExitAction, &QAction::triggered, this, [this] { OnExit(); });
+    connect(DigitalStatusAction, &QAction::triggered, this, [this] { OnDigitalStatus(); });
+    connect(InfoAction, &QAction::triggered, this, [this] { OnInfo(); });
     UpdateRecentMenu();
 }
 
-void Form1::Form1_Load() {
-    FormDigital->setVisible(false);
+void MainWindow::OnLoad() {
+    DigitalStatusAction->setVisible(false);
     ResetTelemetry(store_);
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         const ChannelInfo& info = store_.ChannelTable[static_cast<std::size_t>(ch)];
-        Label1[ch]->setText(QString::fromStdString(info.Name));
-        Label2[ch]->setText(QString::fromStdString(info.Unit));
-        FitFontToWidth(Label1[ch], Label1[ch]->text(), TextWidth(Label1[ch]));
-        Option1[ch]->setAccessibleName(Label1[ch]->text());
+        ChannelNames[ch]->setText(QString::fromStdString(info.Name));
+        UnitLabels[ch]->setText(QString::fromStdString(info.Unit));
+        FitFontToWidth(ChannelNames[ch], ChannelNames[ch]->text(), TextWidth(ChannelNames[ch]));
+        ChannelButtons[ch]->setAccessibleName(ChannelNames[ch]->text());
     }
 }
 
-void Form1::SetCommonDialog1(std::unique_ptr<CommonDialog1> dialog) { commonDialog1_ = std::move(dialog); }
+void MainWindow::SetOpenDialog(std::unique_ptr<OpenDialog> dialog) { openDialog_ = std::move(dialog); }
 
-void Form1::SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
+void MainWindow::SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
 
 // The Digital Status and Info windows hang on these two entries.
-Form3* Form1::StatusWindow() const { return form3_.data(); }
+StatusWindow* MainWindow::ShownStatusWindow() const { return statusWindow_.data(); }
 
-Form2* Form1::InfoWindow() const { return form2_.data(); }
+InfoWindow* MainWindow::ShownInfoWindow() const { return infoWindow_.data(); }
 
-void Form1::FormDigital_Click() { ShowOnce(form3_, this)->FillStatusLines(store_); }
+void MainWindow::OnDigitalStatus() { ShowOnce(statusWindow_, this)->FillStatusLines(store_); }
 
-void Form1::RefreshStatusWindow() {
-    if (form3_) form3_->FillStatusLines(store_);
+void MainWindow::RefreshStatusWindow() {
+    if (statusWindow_) statusWindow_->FillStatusLines(store_);
 }
 
-void Form1::MenuInfo_Click() { ShowOnce(form2_, this); }
+void MainWindow::OnInfo() { ShowOnce(infoWindow_, this); }
 
-void Form1::MenuFileExit_Click() { close(); }
+void MainWindow::OnExit() { close(); }
 
-void Form1::CommandExit_Click() { close(); }
+void MainWindow::OnExitButton() { close(); }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     EndProgram();
 }
 
 // Ends the program at once, with every window of it; nothing is asked. Only
 // where the main window stands is kept for the next run.
-void Form1::EndProgram() {
+void MainWindow::EndProgram() {
     if (ending_) return;
     ending_ = true;
     if (isVisible()) {

@@ -16,7 +16,7 @@
 
 namespace orbilog {
 
-void Form1::Option1_Click(std::int16_t index) {
+void MainWindow::OnChannelChosen(std::int16_t index) {
     const ChannelInfo& info = store_.ChannelTable[static_cast<std::size_t>(index)];
     QString caption = QStringLiteral(" Channel #") + QString::number(index) + QStringLiteral("   ") +
                       QString::fromStdString(info.Name);
@@ -24,13 +24,13 @@ void Form1::Option1_Click(std::int16_t index) {
         caption += QStringLiteral("   (uncalibrated) ");
     else
         caption += QStringLiteral("   Unit: ") + QString::fromStdString(info.Unit) + u' ';
-    Frame1->setTitle(caption);
+    ChartFrame->setTitle(caption);
     chartedChannel_ = index;
 
     // One row per frame of the log, each with the value as the channel's box
     // would show it and the frame's time. A frame without a value hands over
     // the empty text, so that the line breaks there.
-    MSChart1& chart = *chart_;
+    ChartGrid& chart = *chart_;
     std::string text;
     chart.SetRowCount(static_cast<std::int16_t>(store_.CurrentFrame + 1));
     for (int r = 0; r <= store_.CurrentFrame; ++r) {
@@ -46,12 +46,12 @@ void Form1::Option1_Click(std::int16_t index) {
 
 // After another log is read, or new rows of a followed one, the chosen
 // channel is charted from the store.
-void Form1::RedrawChosenChannel() {
-    const int chosen = option1Group_->checkedId();
-    if (chosen >= 0) Option1_Click(static_cast<std::int16_t>(chosen));
+void MainWindow::RedrawChosenChannel() {
+    const int chosen = channelGroup_->checkedId();
+    if (chosen >= 0) OnChannelChosen(static_cast<std::int16_t>(chosen));
 }
 
-void Form1::BuildChartMenu() {
+void MainWindow::BuildChartMenu() {
     // The numbers come from the store, as orbilog-decode writes them.
     auto csv = [this](int first, int last) {
         return chartedChannel_ < 0 ? std::string() : output::ChannelCsv(store_, chartedChannel_, first, last);
@@ -67,10 +67,10 @@ void Form1::BuildChartMenu() {
     // Pictures name the channel, as the frame's caption does, then the log's
     // date and the frames they show.
     chartMenu_->SetCaptionSource([this] {
-        QString date = Text3[0]->text();
+        QString date = DateBox->text();
         const QString frames = ShownFramesText(*chart_);
         if (!frames.isEmpty()) date += (date.isEmpty() ? QString() : QStringLiteral("   ")) + frames;
-        return Frame1->title().trimmed() + u'\n' + date;
+        return ChartFrame->title().trimmed() + u'\n' + date;
     });
 }
 

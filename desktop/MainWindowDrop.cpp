@@ -10,13 +10,13 @@
 
 namespace orbilog {
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 // The log is read, or the refusal shown, once the drop has ended, so that
 // the program the drag came from is not kept waiting.
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     if (!event->mimeData()->hasUrls()) return;
     event->acceptProposedAction();
     const DroppedLog drop = ReadDrop(event->mimeData()->urls());

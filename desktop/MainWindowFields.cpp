@@ -8,24 +8,10 @@
 
 namespace orbilog {
 
-void Form1StatusFields::Write(FieldId field, std::string_view text) {
-    QLineEdit* box = nullptr;
-    switch (field.Kind) {
-    case FieldKind::Text1:
-        if (field.Index >= 0 && field.Index < AnalogChannels) box = form_.Text1[field.Index];
-        break;
-    case FieldKind::Text2:
-        box = form_.Text2;
-        break;
-    case FieldKind::Text3:
-        if (field.Index >= 0 && field.Index < static_cast<int>(form_.Text3.size())) box = form_.Text3[field.Index];
-        break;
-    case FieldKind::Text4:
-        box = form_.Text4;
-        break;
-    }
+void MainWindowFields::Write(FieldId field, std::string_view text) {
+    QLineEdit* box = form_.FieldBox(field);
     if (box == nullptr) return;
-    const QString shown = field.Kind == FieldKind::Text1
+    const QString shown = field.Kind == FieldKind::ValueBox
                               ? ShownValue(text)
                               : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     form_.FitBoxText(box, shown);
@@ -33,7 +19,7 @@ void Form1StatusFields::Write(FieldId field, std::string_view text) {
     box->setCursorPosition(0);  // a long text shows its start
 }
 
-void Form1StatusFields::SetBusy(bool busy) {
+void MainWindowFields::SetBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
     if (busy)
@@ -42,7 +28,7 @@ void Form1StatusFields::SetBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-QString Form1StatusFields::ShownValue(std::string_view text) const {
+QString MainWindowFields::ShownValue(std::string_view text) const {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QString separator = form_.locale().decimalPoint();
     if (separator != u'.') shown.replace(u'.', separator);

@@ -14,22 +14,22 @@
 
 namespace orbilog {
 
-void Form1::BuildFollow() {
-    MenuFileFollow = new QAction(QStringLiteral("&Follow"), this);
-    MenuFileFollow->setObjectName(QStringLiteral("MenuFileFollow"));
-    MenuFileFollow->setCheckable(true);
-    MenuFileFollow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MenuFileFollow->setEnabled(false);  // until a log is open
-    MnuFile->insertAction(recentSeparator_, MenuFileFollow);  // right after Open
-    addAction(MenuFileFollow);  // the shortcut works while the menu is closed
-    connect(MenuFileFollow, &QAction::triggered, this, [this](bool checked) { MenuFileFollow_Click(checked); });
+void MainWindow::BuildFollow() {
+    FollowAction = new QAction(QStringLiteral("&Follow"), this);
+    FollowAction->setObjectName(QStringLiteral("FollowAction"));
+    FollowAction->setCheckable(true);
+    FollowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FollowAction->setEnabled(false);  // until a log is open
+    FileMenu->insertAction(recentSeparator_, FollowAction);  // right after Open
+    addAction(FollowAction);  // the shortcut works while the menu is closed
+    connect(FollowAction, &QAction::triggered, this, [this](bool checked) { OnFollow(checked); });
 
     // Between the path box and the Exit button.
-    LabelFollow = new QLabel(QStringLiteral("Following"), Client());
-    LabelFollow->setObjectName(QStringLiteral("LabelFollow"));
-    LabelFollow->setGeometry(Twips(9915, 9975, 840, 255));
-    FitFontToWidth(LabelFollow, LabelFollow->text(), TextWidth(LabelFollow));
-    LabelFollow->hide();
+    FollowingLabel = new QLabel(QStringLiteral("Following"), Client());
+    FollowingLabel->setObjectName(QStringLiteral("FollowingLabel"));
+    FollowingLabel->setGeometry(Twips(9915, 9975, 840, 255));
+    FitFontToWidth(FollowingLabel, FollowingLabel->text(), TextWidth(FollowingLabel));
+    FollowingLabel->hide();
 
     follow_ = new LogFollowController(store_, fields_, this);
     follow_->OnAppended = [this] {
@@ -51,7 +51,7 @@ void Form1::BuildFollow() {
     };
 }
 
-void Form1::MenuFileFollow_Click(bool checked) {
+void MainWindow::OnFollow(bool checked) {
     if (!checked) {
         StopFollowing();
         return;
@@ -61,11 +61,11 @@ void Form1::MenuFileFollow_Click(bool checked) {
     FollowLog(QString::fromStdString(store_.LogPath));
 }
 
-void Form1::FollowLog(const QString& path) { OpenLog(path, true); }
+void MainWindow::FollowLog(const QString& path) { OpenLog(path, true); }
 
-bool Form1::IsFollowing() const { return follow_->IsFollowing(); }
+bool MainWindow::IsFollowing() const { return follow_->IsFollowing(); }
 
-LoadOutcome Form1::StartFollowing(const QString& path) {
+LoadOutcome MainWindow::StartFollowing(const QString& path) {
     LoadOutcome outcome;
     std::string reason;
     if (!follow_->Start(path, reason)) {
@@ -78,14 +78,14 @@ LoadOutcome Form1::StartFollowing(const QString& path) {
     return outcome;
 }
 
-void Form1::StopFollowing() {
+void MainWindow::StopFollowing() {
     follow_->Stop();
     ShowFollowing(false);
 }
 
-void Form1::ShowFollowing(bool following) {
-    MenuFileFollow->setChecked(following);
-    LabelFollow->setVisible(following);
+void MainWindow::ShowFollowing(bool following) {
+    FollowAction->setChecked(following);
+    FollowingLabel->setVisible(following);
 }
 
 }  // namespace orbilog

@@ -26,14 +26,14 @@ const QString ArchiveFilter = QStringLiteral("Archives (*.db)|*.db|All Files (*.
 
 }  // namespace
 
-HistoryWindow* Form1::History() const { return history_.data(); }
+HistoryWindow* MainWindow::History() const { return history_.data(); }
 
-void Form1::MenuFileOpenArchive_Click() {
+void MainWindow::OnOpenArchive() {
     const QString path = AskForFileToOpen(ArchiveFilter);
     if (!path.isEmpty()) OpenArchive(path);
 }
 
-bool Form1::OpenArchive(const QString& chosen) {
+bool MainWindow::OpenArchive(const QString& chosen) {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     std::unique_ptr<archive::ArchiveReader> reader;
     try {
@@ -46,11 +46,11 @@ bool Form1::OpenArchive(const QString& chosen) {
     if (!history_) {
         history_ = new HistoryWindow(store_.ChannelTable, [this](const QString& log, int channel) {
             OpenLog(log);
-            if (channel >= 0 && channel < AnalogChannels) Option1[channel]->click();
+            if (channel >= 0 && channel < AnalogChannels) ChannelButtons[channel]->click();
             raise();
             activateWindow();
         });
-        connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { MenuFileAddLogs_Click(); });
+        connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { OnAddLogs(); });
         history_->setAttribute(Qt::WA_DeleteOnClose);
         history_->setWindowIcon(windowIcon());
     }
@@ -68,7 +68,7 @@ bool Form1::OpenArchive(const QString& chosen) {
     return true;
 }
 
-void Form1::MenuFileAddLogs_Click() {
+void MainWindow::OnAddLogs() {
     // The dialogs stand over the history window when it is open.
     QWidget* owner = history_ ? static_cast<QWidget*>(history_.data()) : this;
     // The archive: the one open in the history window, else one to choose or create.
@@ -97,7 +97,7 @@ void Form1::MenuFileAddLogs_Click() {
     if (!logs.empty()) AddLogs(archive, logs);
 }
 
-AddLogsRun* Form1::AddLogs(const QString& archive, const std::vector<std::string>& logs) {
+AddLogsRun* MainWindow::AddLogs(const QString& archive, const std::vector<std::string>& logs) {
     auto* run = new AddLogsRun(archive, logs, history_ ? static_cast<QWidget*>(history_.data()) : this);
     connect(run, &AddLogsRun::Finished, this, [this, archive](int) {
         if (history_ && history_->Archive()) {

@@ -43,14 +43,14 @@ QRect Grown(const QRect& drawn, int left, int top, int width, int height) {
 
 }  // namespace
 
-void Form1::BuildLayout() {
+void MainWindow::BuildLayout() {
     client_->setMinimumSize(DefaultClient.width(), DefaultClient.height() - (DrawnFrameHeight - LeastFrameHeight));
     client_->installEventFilter(this);
 
     // Below the client's least size the window scrolls, so that every control
     // stays reachable on a small screen.
     ClientScroll = new QScrollArea(this);
-    ClientScroll->setObjectName(QStringLiteral("Form1Scroll"));
+    ClientScroll->setObjectName(QStringLiteral("MainWindowScroll"));
     ClientScroll->setFrameShape(QFrame::NoFrame);
     ClientScroll->setFocusPolicy(Qt::NoFocus);  // the keys belong to the controls
     ClientScroll->setWidgetResizable(true);
@@ -65,37 +65,37 @@ void Form1::BuildLayout() {
     PlaceControls(DefaultClient);
 }
 
-QSize Form1::DefaultSize() const { return DefaultClient + QSize(0, menuBar()->sizeHint().height()); }
+QSize MainWindow::DefaultSize() const { return DefaultClient + QSize(0, menuBar()->sizeHint().height()); }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) PlaceControls(client_->size());
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::PlaceControls(const QSize& client) {
+void MainWindow::PlaceControls(const QSize& client) {
     const int wider = std::max(0, client.width() - DefaultClient.width());
     const int taller = client.height() - DefaultClient.height();
 
-    Line1->setGeometry(Twips(0, 0, 11880, TwipsPerPixel).adjusted(0, 0, wider, 0));
-    Line2->setGeometry(Twips(0, 480, 11880, TwipsPerPixel).adjusted(0, 0, wider, 0));
+    TopLine->setGeometry(Twips(0, 0, 11880, TwipsPerPixel).adjusted(0, 0, wider, 0));
+    StripLine->setGeometry(Twips(0, 480, 11880, TwipsPerPixel).adjusted(0, 0, wider, 0));
 
     // The three counts share the extra width; the date and times keep theirs.
     const int share = wider / 3;
-    Text3[3]->setGeometry(Grown(Twips(6240, 120, 1815, 285), 0, 0, share, 0));
-    Text3[4]->setGeometry(Grown(Twips(8280, 120, 2055, 285), share, 0, share, 0));
-    Text2->setGeometry(Grown(Twips(10560, 120, 1095, 285), 2 * share, 0, wider - 2 * share, 0));
-    for (QLineEdit* counts : {Text3[3], Text3[4], Text2}) FitBoxText(counts, counts->text());
+    RowCountsBox->setGeometry(Grown(Twips(6240, 120, 1815, 285), 0, 0, share, 0));
+    ValueCountsBox->setGeometry(Grown(Twips(8280, 120, 2055, 285), share, 0, share, 0));
+    FrameCountBox->setGeometry(Grown(Twips(10560, 120, 1095, 285), 2 * share, 0, wider - 2 * share, 0));
+    for (QLineEdit* counts : {RowCountsBox, ValueCountsBox, FrameCountBox}) FitBoxText(counts, counts->text());
 
     // The chart takes what is left; the path and Exit stay under it.
-    Frame1->setGeometry(Grown(Twips(120, 5640, 11655, 4215), 0, 0, wider, taller));
+    ChartFrame->setGeometry(Grown(Twips(120, 5640, 11655, 4215), 0, 0, wider, taller));
     chart_->setGeometry(Grown(Twips(120, 240, 11415, 3855), 0, 0, wider, taller));
-    Text4->setGeometry(Grown(Twips(120, 9960, 9735, 285), 0, taller, wider, 0));
-    if (LabelFollow != nullptr) LabelFollow->setGeometry(Twips(9915, 9975, 840, 255).translated(wider, taller));
-    CommandExit->setGeometry(Twips(10800, 9960, 975, 375).translated(wider, taller));
+    PathBox->setGeometry(Grown(Twips(120, 9960, 9735, 285), 0, taller, wider, 0));
+    if (FollowingLabel != nullptr) FollowingLabel->setGeometry(Twips(9915, 9975, 840, 255).translated(wider, taller));
+    ExitButton->setGeometry(Twips(10800, 9960, 975, 375).translated(wider, taller));
 }
 
-void Form1::FitBoxText(QLineEdit* box, const QString& text) {
-    const bool counts = box == Text3[3] || box == Text3[4] || box == Text2;
+void MainWindow::FitBoxText(QLineEdit* box, const QString& text) {
+    const bool counts = box == RowCountsBox || box == ValueCountsBox || box == FrameCountBox;
     FitFontToWidth(box, text, TextWidth(box), counts ? CountsNarrowestStretch : NarrowestStretch);
     if (!counts) return;
     const bool whole = QFontMetricsF(box->font()).horizontalAdvance(text) <= TextWidth(box);
@@ -103,12 +103,12 @@ void Form1::FitBoxText(QLineEdit* box, const QString& text) {
 }
 
 // "Orbilog — pass.raw" while a log is open, else "Orbilog".
-void Form1::ShowLogInTitle(const QString& path) {
+void MainWindow::ShowLogInTitle(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     setWindowTitle(name.isEmpty() ? QStringLiteral("Orbilog") : QStringLiteral("Orbilog \u2014 ") + name);
 }
 
-void Form1::CentreOnScreen() {
+void MainWindow::CentreOnScreen() {
     ensurePolished();
     const QScreen* place = screen();
     if (place == nullptr) return;
@@ -119,7 +119,7 @@ void Form1::CentreOnScreen() {
     FitWindowInto(*this, area);
 }
 
-void Form1::PlaceAtStart() {
+void MainWindow::PlaceAtStart() {
     ensurePolished();
     resize(DefaultSize());
     QSettings settings;
@@ -129,7 +129,7 @@ void Form1::PlaceAtStart() {
     fitAfterShow_ = true;
 }
 
-void Form1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!fitAfterShow_) return;
     fitAfterShow_ = false;

@@ -30,8 +30,8 @@ bool LooksLikeDatabase(const QString& path) { return archive::HasSqliteHeader(pa
 
 }  // namespace
 
-QString Form1::AskForFileToOpen(const QString& filter) {
-    CommonDialog1& dialog = *commonDialog1_;
+QString MainWindow::AskForFileToOpen(const QString& filter) {
+    OpenDialog& dialog = *openDialog_;
     dialog.SetFileName(QString());
     dialog.SetFilter(filter);
     dialog.SetFilterIndex(1);
@@ -43,17 +43,17 @@ QString Form1::AskForFileToOpen(const QString& filter) {
     return dialog.FileName();
 }
 
-void Form1::MenuFileOpen_Click() {
+void MainWindow::OnOpen() {
     // A cancelled dialog leaves the store, the window, the chart and the
     // status window as they were.
     const QString path = AskForFileToOpen(LogFilter);
-    FormDigital->setVisible(true);
+    DigitalStatusAction->setVisible(true);
     if (!path.isEmpty()) OpenLog(path);
 }
 
 // Reads the log to its end or, when followed, from its start on and then as
 // it grows. Whatever was followed before is let go.
-void Form1::OpenLog(const QString& chosen, bool follow) {
+void MainWindow::OpenLog(const QString& chosen, bool follow) {
     // An archive is known by its content, whatever its name.
     if (!follow && LooksLikeDatabase(chosen)) {
         OpenArchive(chosen);
@@ -63,7 +63,7 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     StartFromCleanWindow();
     store_.LogPath = path.toStdString();
-    fields_.Write(orbilog::Text4(), store_.LogPath);
+    fields_.Write(field::LogPath, store_.LogPath);
 
     // Only an existing file gets a companion: a mistyped name leaves nothing.
     if (QFileInfo(path).isFile()) CreateCompanionFile(path);
@@ -73,8 +73,8 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
         // The library takes the name in UTF-8 on every platform.
         outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, path.toStdString());
     }
-    FormDigital->setVisible(true);
-    MenuFileFollow->setEnabled(true);
+    DigitalStatusAction->setVisible(true);
+    FollowAction->setEnabled(true);
 
     // Only a log in which a frame header was found is worth offering again.
     const bool read = outcome.Result != LoadOutcome::Kind::CannotRead;
@@ -83,7 +83,7 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
         RecentLogs(settings).Add(path);
         UpdateRecentMenu();
     }
-    if (!read) fields_.Write(orbilog::Text4(), {});  // no path of a log that was not opened
+    if (!read) fields_.Write(field::LogPath, {});  // no path of a log that was not opened
     ShowLogInTitle(read ? path : QString());
     RedrawChosenChannel();
     RefreshStatusWindow();
@@ -92,15 +92,12 @@ void Form1::OpenLog(const QString& chosen, bool follow) {
 
 // Nothing of an earlier log stays: the store as at start, and every value
 // box and status field empty.
-void Form1::StartFromCleanWindow() {
+void MainWindow::StartFromCleanWindow() {
     StartNewLog(store_, std::string());
-    for (int ch = 0; ch < AnalogChannels; ++ch) fields_.Write(orbilog::Text1(ch), {});
-    fields_.Write(orbilog::Text2(), {});
-    for (int i = 0; i < static_cast<int>(Text3.size()); ++i) fields_.Write(orbilog::Text3(i), {});
-    fields_.Write(orbilog::Text4(), {});
+    for (int slot = 0; slot < FieldSlots; ++slot) fields_.Write(FieldAtSlot(slot), {});
 }
 
-void Form1::ShowLoadOutcome(const QString& path, const LoadOutcome& outcome) {
+void MainWindow::ShowLoadOutcome(const QString& path, const LoadOutcome& outcome) {
     const QString file = QDir::toNativeSeparators(path);
     QString text;
     switch (outcome.Result) {

@@ -22,24 +22,24 @@ QString EntryText(int number, const QString& path, const QFontMetrics& metrics) 
 
 }  // namespace
 
-void Form1::UpdateRecentMenu() {
+void MainWindow::UpdateRecentMenu() {
     QSettings settings;
     const QStringList paths = RecentLogs(settings).Paths();
     for (int i = 0; i < RecentLogs::Capacity; ++i) {
-        QAction* entry = MenuFileRecent[static_cast<std::size_t>(i)];
+        QAction* entry = RecentActions[static_cast<std::size_t>(i)];
         const bool used = i < paths.size();
         entry->setVisible(used);
         entry->setData(used ? paths[i] : QString());
-        entry->setText(used ? EntryText(i + 1, paths[i], MnuFile->fontMetrics()) : QString());
+        entry->setText(used ? EntryText(i + 1, paths[i], FileMenu->fontMetrics()) : QString());
         entry->setToolTip(used ? QDir::toNativeSeparators(paths[i]) : QString());
     }
     recentSeparator_->setVisible(!paths.isEmpty());
 }
 
 // A log that has gone is taken off the list, with a warning that names it.
-void Form1::MenuFileRecent_Click(int index) {
+void MainWindow::OnRecent(int index) {
     if (index < 0 || index >= RecentLogs::Capacity) return;
-    const QString path = MenuFileRecent[static_cast<std::size_t>(index)]->data().toString();
+    const QString path = RecentActions[static_cast<std::size_t>(index)]->data().toString();
     if (path.isEmpty()) return;
     if (!QFileInfo::exists(path)) {
         {

@@ -4,19 +4,19 @@
 
 namespace orbilog {
 
-QtCommonDialog1::QtCommonDialog1(QWidget* owner) : owner_(owner) {}
+QtOpenDialog::QtOpenDialog(QWidget* owner) : owner_(owner) {}
 
-void QtCommonDialog1::SetFileName(const QString& fileName) { fileName_ = fileName; }
+void QtOpenDialog::SetFileName(const QString& fileName) { fileName_ = fileName; }
 
-void QtCommonDialog1::SetFilter(const QString& filter) { filter_ = filter; }
+void QtOpenDialog::SetFilter(const QString& filter) { filter_ = filter; }
 
-void QtCommonDialog1::SetFilterIndex(int index) { filterIndex_ = index; }
+void QtOpenDialog::SetFilterIndex(int index) { filterIndex_ = index; }
 
-void QtCommonDialog1::SetInitDir(const QString& folder) { initDir_ = folder; }
+void QtOpenDialog::SetInitDir(const QString& folder) { initDir_ = folder; }
 
-QString QtCommonDialog1::FileName() const { return fileName_; }
+QString QtOpenDialog::FileName() const { return fileName_; }
 
-QStringList QtCommonDialog1::NameFilters(const QString& filter) {
+QStringList QtOpenDialog::NameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -32,7 +32,7 @@ QStringList QtCommonDialog1::NameFilters(const QString& filter) {
     return filters;
 }
 
-void QtCommonDialog1::ShowOpen() {
+void QtOpenDialog::ShowOpen() {
     QFileDialog dialog(owner_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Orbilog"));
 
     auto store = std::make_unique<orbilog::TelemetryStore>();
-    orbilog::Form1 form(*store);
+    orbilog::MainWindow form(*store);
     form.PlaceAtStart();
     form.show();
     if (command.LogPath) form.OpenLog(QFile::decodeName(command.LogPath->c_str()), command.Follow);

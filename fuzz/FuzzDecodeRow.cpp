@@ -63,7 +63,7 @@ void ReferenceDecode(TelemetryStore& store, CheckingFields& fields, std::string_
                 frame[static_cast<std::size_t>(ch)] = value;
                 store.FrameReadings[static_cast<std::size_t>(store.CurrentFrame)][static_cast<std::size_t>(ch)] =
                     static_cast<std::int16_t>(x);
-                fields.Write(Text1(ch), PlainDecimalText(value, "."));
+                fields.Write(field::ValueBox(ch), PlainDecimalText(value, "."));
             } else if (ch < SlotsPerFrame) {
                 frame[static_cast<std::size_t>(ch)] = NoValue;
             }
@@ -72,13 +72,13 @@ void ReferenceDecode(TelemetryStore& store, CheckingFields& fields, std::string_
             if (ch >= 0 && ch < AnalogChannels) {
                 ++store.BadValueCount;
                 frame[static_cast<std::size_t>(ch)] = NoValue;
-                fields.Write(Text1(ch), ".");
+                fields.Write(field::ValueBox(ch), ".");
             }
         }
         if (ch >= AnalogChannels && ch < SlotsPerFrame)
             store.DigitalWords[static_cast<std::size_t>(ch - AnalogChannels)] = Latin1(field.substr(2, 3));
     }
-    fields.Write(Text3(4), std::to_string(store.GoodValueCount) + " good / " + std::to_string(store.BadValueCount) +
+    fields.Write(field::ValueCounts, std::to_string(store.GoodValueCount) + " good / " + std::to_string(store.BadValueCount) +
                                " bad values");
 }
 

@@ -38,10 +38,9 @@ public:
         lastFrame_ = store_.CurrentFrame;
         lastGood_ = store_.GoodValueCount;
         lastBad_ = store_.BadValueCount;
-        if (field.Kind == FieldKind::Text1) FUZZ_CHECK(field.Index >= 0 && field.Index < AnalogChannels);
-        if (field.Kind == FieldKind::Text3) FUZZ_CHECK(field.Index >= 0 && field.Index <= 4);
-        writes.emplace_back(FieldName(field), std::string(text));
-        last[FieldName(field)] = std::string(text);
+        FUZZ_CHECK(SlotOf(field) >= 0);
+        writes.emplace_back(FieldKey(field), std::string(text));
+        last[FieldKey(field)] = std::string(text);
     }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
     bool WantsEveryWrite() const override { return everyWrite_; }

@@ -29,7 +29,7 @@ void WriteJson(OutputWriter& out, const std::string& path, const TelemetryStore&
     for (int slot = 0; slot < static_cast<int>(fields.Texts().size()); ++slot) {
         const auto& text = fields.Texts()[static_cast<std::size_t>(slot)];
         if (!text) continue;
-        json.Key(FieldName(RecordingFields::FieldAt(slot)));
+        json.Key(FieldKey(FieldAtSlot(slot)));
         json.String(*text);
     }
     json.EndObject();

@@ -161,11 +161,11 @@ void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool 
         if (!hasMarker) return;
         foundHeader_ = true;
         const StampTexts texts = ReadStamp(stamp);
-        fields_.Write(Text3(0), texts.Date);
-        fields_.Write(Text3(1), texts.Time);
-        fields_.Write(Text3(2), texts.Time);
+        fields_.Write(field::Date, texts.Date);
+        fields_.Write(field::FirstTime, texts.Time);
+        fields_.Write(field::LastTime, texts.Time);
         store_.FrameLabels[0] = texts.Time;
-        fields_.Write(Text2(), RecordsText(1));
+        fields_.Write(field::FrameCount, RecordsText(1));
         if (observer_) observer_->FrameHeader(0, texts.Date, texts.Time);
         return;
     }
@@ -189,10 +189,10 @@ void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool 
         }
         ++store_.CurrentFrame;
         const StampTexts texts = ReadStamp(stamp);
-        fields_.Write(Text3(0), texts.Date);
-        fields_.Write(Text3(2), texts.Time);
+        fields_.Write(field::Date, texts.Date);
+        fields_.Write(field::LastTime, texts.Time);
         store_.FrameLabels[static_cast<std::size_t>(store_.CurrentFrame)] = texts.Time;
-        fields_.Write(Text2(), RecordsText(store_.CurrentFrame + 1));
+        fields_.Write(field::FrameCount, RecordsText(store_.CurrentFrame + 1));
         if (observer_) observer_->FrameHeader(store_.CurrentFrame, texts.Date, texts.Time);
     } else if (length > 0) {
         ++badItems_;
@@ -201,7 +201,7 @@ void RawLogParser::HandleItem(std::string_view head, std::uint64_t length, bool 
 
 void RawLogParser::WriteRowCounts() {
     rows_->Flush(store_);
-    fields_.Write(Text3(3), PlainIntegerText(static_cast<std::int64_t>(goodRows_)) + " good / " +
+    fields_.Write(field::RowCounts, PlainIntegerText(static_cast<std::int64_t>(goodRows_)) + " good / " +
                                 PlainIntegerText(static_cast<std::int64_t>(badItems_)) + " bad raws");
 }
 

@@ -57,7 +57,7 @@ void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
             if (ch < AnalogChannels) {
                 frame[static_cast<std::size_t>(ch)] = CalibratedValue(ch, read.Reading);
                 readings[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(read.Reading);
-                if (everyWrite_) fields_.Write(Text1(ch), CalibratedText(ch, read.Reading));
+                if (everyWrite_) fields_.Write(field::ValueBox(ch), CalibratedText(ch, read.Reading));
                 else boxes_[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(read.Reading);
             } else if (ch < SlotsPerFrame) {
                 frame[static_cast<std::size_t>(ch)] = NoValue;
@@ -67,7 +67,7 @@ void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
         } else if (ch >= 0 && ch < AnalogChannels) {
             ++bad;
             frame[static_cast<std::size_t>(ch)] = NoValue;
-            if (everyWrite_) fields_.Write(Text1(ch), ".");
+            if (everyWrite_) fields_.Write(field::ValueBox(ch), ".");
             else boxes_[static_cast<std::size_t>(ch)] = DotBox;
         }
 
@@ -80,7 +80,7 @@ void RowDecodeSession::Decode(TelemetryStore& store, std::string_view row) {
     store.BadValueCount += bad;
     if (everyWrite_) {
         char buffer[64];
-        fields_.Write(Text3(4), ValueCountsText(store, buffer));
+        fields_.Write(field::ValueCounts, ValueCountsText(store, buffer));
     } else {
         countsHeld_ = true;
     }
@@ -90,12 +90,12 @@ void RowDecodeSession::Flush(const TelemetryStore& store) {
     for (int ch = 0; ch < AnalogChannels; ++ch) {
         const std::int16_t box = boxes_[static_cast<std::size_t>(ch)];
         if (box == NoBox) continue;
-        fields_.Write(Text1(ch), box == DotBox ? std::string_view(".") : CalibratedText(ch, box));
+        fields_.Write(field::ValueBox(ch), box == DotBox ? std::string_view(".") : CalibratedText(ch, box));
         boxes_[static_cast<std::size_t>(ch)] = NoBox;
     }
     if (countsHeld_) {
         char buffer[64];
-        fields_.Write(Text3(4), ValueCountsText(store, buffer));
+        fields_.Write(field::ValueCounts, ValueCountsText(store, buffer));
         countsHeld_ = false;
     }
 }

@@ -23,7 +23,7 @@ constexpr int MarkedRowLimit = 60;
 
 }  // namespace
 
-QtMSChart1::QtMSChart1(QWidget* parent)
+ChannelChart::ChannelChart(QWidget* parent)
     : QChartView(parent), chart_(new QChart), axisX_(new QValueAxis), axisY_(new QValueAxis) {
     chart_->legend()->hide();
     chart_->setBackgroundRoundness(0);
@@ -51,7 +51,7 @@ QtMSChart1::QtMSChart1(QWidget* parent)
     viewport()->setMouseTracking(true);
 }
 
-void QtMSChart1::SetRowCount(std::int16_t rows) {
+void ChannelChart::SetRowCount(std::int16_t rows) {
     rows_.resize(static_cast<std::size_t>(std::max<int>(rows, 0)));
     // The zoom and the marker follow at once, so that whatever is drawn or
     // asked before the refresh stays within the rows.
@@ -60,16 +60,16 @@ void QtMSChart1::SetRowCount(std::int16_t rows) {
     ScheduleRefresh();
 }
 
-void QtMSChart1::SetRow(std::int16_t row) { row_ = row; }
+void ChannelChart::SetRow(std::int16_t row) { row_ = row; }
 
-void QtMSChart1::SetColumn(std::int16_t column) { column_ = column; }
+void ChannelChart::SetColumn(std::int16_t column) { column_ = column; }
 
-QtMSChart1::Row* QtMSChart1::CurrentCell() {
+ChannelChart::Row* ChannelChart::CurrentCell() {
     if (row_ < 1 || row_ > RowCount()) return nullptr;
     return &rows_[static_cast<std::size_t>(row_ - 1)];
 }
 
-void QtMSChart1::SetData(const QString& text) {
+void ChannelChart::SetData(const QString& text) {
     Row* cell = CurrentCell();
     if (cell == nullptr || column_ != 1) return;  // the grid has one column
     bool ok = false;
@@ -80,47 +80,47 @@ void QtMSChart1::SetData(const QString& text) {
     ScheduleRefresh();
 }
 
-void QtMSChart1::SetRowLabel(const QString& label) {
+void ChannelChart::SetRowLabel(const QString& label) {
     Row* cell = CurrentCell();
     if (cell == nullptr) return;
     cell->Label = label;
     ScheduleRefresh();
 }
 
-bool QtMSChart1::HasValue(int row) const {
+bool ChannelChart::HasValue(int row) const {
     return row >= 1 && row <= RowCount() && rows_[static_cast<std::size_t>(row - 1)].HasValue;
 }
 
-double QtMSChart1::Data(int row) const {
+double ChannelChart::Data(int row) const {
     return row >= 1 && row <= RowCount() ? rows_[static_cast<std::size_t>(row - 1)].Value : 0;
 }
 
-QString QtMSChart1::RowLabel(int row) const {
+QString ChannelChart::RowLabel(int row) const {
     return row >= 1 && row <= RowCount() ? rows_[static_cast<std::size_t>(row - 1)].Label : QString();
 }
 
-QString QtMSChart1::PointText(int row) const {
+QString ChannelChart::PointText(int row) const {
     if (row < 1 || row > RowCount()) return {};
     const Row& r = rows_[static_cast<std::size_t>(row - 1)];
     const QString readout = r.HasValue ? r.Data : QStringLiteral("no value");
     return r.Label.isEmpty() ? readout : r.Label + QStringLiteral("   ") + readout;
 }
 
-QList<QList<QPointF>> QtMSChart1::Segments() const {
+QList<QList<QPointF>> ChannelChart::Segments() const {
     QList<QList<QPointF>> runs;
     for (int i = 0; i < usedSegments_; ++i) runs.append(segments_[static_cast<std::size_t>(i)]->points());
     return runs;
 }
 
-QList<QPointF> QtMSChart1::Points() const {
+QList<QPointF> ChannelChart::Points() const {
     QList<QPointF> points;
     for (const QList<QPointF>& run : Segments()) points.append(run);
     return points;
 }
 
-QPair<double, double> QtMSChart1::ValueRange() const { return {axisY_->min(), axisY_->max()}; }
+QPair<double, double> ChannelChart::ValueRange() const { return {axisY_->min(), axisY_->max()}; }
 
-QPointF QtMSChart1::ValuePosition(double row, double value) const {
+QPointF ChannelChart::ValuePosition(double row, double value) const {
     const QRectF plot = PlotRect();
     const double xSpan = axisX_->max() - axisX_->min();
     const double ySpan = axisY_->max() - axisY_->min();
@@ -128,26 +128,26 @@ QPointF QtMSChart1::ValuePosition(double row, double value) const {
                    plot.bottom() - (value - axisY_->min()) / ySpan * plot.height());
 }
 
-QList<QLineSeries*> QtMSChart1::LineSeries() const {
+QList<QLineSeries*> ChannelChart::LineSeries() const {
     QList<QLineSeries*> used;
     for (int i = 0; i < usedSegments_; ++i) used.append(segments_[static_cast<std::size_t>(i)]);
     return used;
 }
 
-void QtMSChart1::ScheduleRefresh() {
+void ChannelChart::ScheduleRefresh() {
     if (refreshPending_) return;
     refreshPending_ = true;
     QMetaObject::invokeMethod(this, [this] { if (refreshPending_) Refresh(); }, Qt::QueuedConnection);
 }
 
-QFont QtMSChart1::LabelFont() const {
+QFont ChannelChart::LabelFont() const {
     QFont labelFont = font();
     labelFont.setPointSizeF(8);
     labelFont.setBold(false);
     return labelFont;
 }
 
-void QtMSChart1::Refresh() {
+void ChannelChart::Refresh() {
     refreshPending_ = false;
 
     // One series per unbroken run of rows with a value. The series are kept
@@ -200,7 +200,7 @@ void QtMSChart1::Refresh() {
     ApplyView();
 }
 
-void QtMSChart1::ApplyView() {
+void ChannelChart::ApplyView() {
     const int first = zoom_.FirstVisible();
     const int last = zoom_.LastVisible();
     double low = 0;
@@ -240,17 +240,17 @@ void QtMSChart1::ApplyView() {
     emit ViewChanged();
 }
 
-void QtMSChart1::ShowRows(int first, int last) {
+void ChannelChart::ShowRows(int first, int last) {
     zoom_.ZoomTo(first - 1.5, last - 0.5);
     ApplyView();
 }
 
-void QtMSChart1::ResetZoom() {
+void ChannelChart::ResetZoom() {
     zoom_.Reset();
     ApplyView();
 }
 
-QList<int> QtMSChart1::ThinnedRows(int first, int last, double rowSpacing, double labelWidth) {
+QList<int> ChannelChart::ThinnedRows(int first, int last, double rowSpacing, double labelWidth) {
     QList<int> shown;
     if (last < first) return shown;
     int step = 1;
@@ -262,22 +262,22 @@ QList<int> QtMSChart1::ThinnedRows(int first, int last, double rowSpacing, doubl
     return shown;
 }
 
-QRectF QtMSChart1::PlotRect() const { return chart_->mapRectToScene(chart_->plotArea()); }
+QRectF ChannelChart::PlotRect() const { return chart_->mapRectToScene(chart_->plotArea()); }
 
-double QtMSChart1::RowX(int index) const {
+double ChannelChart::RowX(int index) const {
     const QRectF plot = PlotRect();
     const double min = axisX_->min();
     const double span = axisX_->max() - min;
     return plot.left() + (index - min) / span * plot.width();
 }
 
-double QtMSChart1::FrameAt(double x) const {
+double ChannelChart::FrameAt(double x) const {
     const QRectF plot = PlotRect();
     if (plot.width() <= 0) return axisX_->min();
     return axisX_->min() + (x - plot.left()) / plot.width() * (axisX_->max() - axisX_->min());
 }
 
-QPointF QtMSChart1::RowPosition(int row) const {
+QPointF ChannelChart::RowPosition(int row) const {
     const QRectF plot = PlotRect();
     if (!HasValue(row)) return QPointF(RowX(row - 1), plot.center().y());
     const double min = axisY_->min();
@@ -285,7 +285,7 @@ QPointF QtMSChart1::RowPosition(int row) const {
     return QPointF(RowX(row - 1), plot.bottom() - (Data(row) - min) / span * plot.height());
 }
 
-QList<int> QtMSChart1::ShownLabelRows() const {
+QList<int> ChannelChart::ShownLabelRows() const {
     const double span = axisX_->max() - axisX_->min();
     const double spacing = RowCount() > 0 && span > 0 ? chart_->plotArea().width() / span : 0;
     QList<int> rows = ThinnedRows(zoom_.FirstVisible(), zoom_.LastVisible(), spacing, labelWidth_);
@@ -293,7 +293,7 @@ QList<int> QtMSChart1::ShownLabelRows() const {
     return rows;
 }
 
-QRectF QtMSChart1::LabelRect(int row) const {
+QRectF ChannelChart::LabelRect(int row) const {
     const QFontMetricsF metrics(LabelFont());
     const double width = metrics.horizontalAdvance(RowLabel(row));
     const double top = PlotRect().bottom() + 5;
@@ -302,7 +302,7 @@ QRectF QtMSChart1::LabelRect(int row) const {
 
 // The keyboard focus is drawn as a frame inside the view's edge; pictures of
 // the chart, which are drawn through render(), never show it.
-void QtMSChart1::paintEvent(QPaintEvent* event) {
+void ChannelChart::paintEvent(QPaintEvent* event) {
     QChartView::paintEvent(event);
     if (!hasFocus()) return;
     QPainter painter(viewport());
@@ -312,17 +312,17 @@ void QtMSChart1::paintEvent(QPaintEvent* event) {
     painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }
 
-void QtMSChart1::focusInEvent(QFocusEvent* event) {
+void ChannelChart::focusInEvent(QFocusEvent* event) {
     QChartView::focusInEvent(event);
     viewport()->update();
 }
 
-void QtMSChart1::focusOutEvent(QFocusEvent* event) {
+void ChannelChart::focusOutEvent(QFocusEvent* event) {
     QChartView::focusOutEvent(event);
     viewport()->update();
 }
 
-void QtMSChart1::drawForeground(QPainter* painter, const QRectF& rect) {
+void ChannelChart::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
     if (rows_.empty()) return;
     painter->save();

@@ -35,7 +35,7 @@ double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
 
 }  // namespace
 
-QString QtMSChart1::TextAt(const QPointF& position) const {
+QString ChannelChart::TextAt(const QPointF& position) const {
     const QRectF plot = PlotRect();
     if (RowCount() == 0 || !plot.adjusted(-HitDistance, -HitDistance, HitDistance, HitDistance).contains(position))
         return {};
@@ -51,7 +51,7 @@ QString QtMSChart1::TextAt(const QPointF& position) const {
     return {};
 }
 
-void QtMSChart1::ShowHoverText(const QPoint& position) {
+void ChannelChart::ShowHoverText(const QPoint& position) {
     const QString text = TextAt(position);
     if (text == hoverText_) return;
     hoverText_ = text;
@@ -61,7 +61,7 @@ void QtMSChart1::ShowHoverText(const QPoint& position) {
         QToolTip::showText(viewport()->mapToGlobal(position), text, this);
 }
 
-bool QtMSChart1::viewportEvent(QEvent* event) {
+bool ChannelChart::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip && !hoverText_.isEmpty()) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hoverText_, this);
         return true;
@@ -70,7 +70,7 @@ bool QtMSChart1::viewportEvent(QEvent* event) {
     return QChartView::viewportEvent(event);
 }
 
-void QtMSChart1::wheelEvent(QWheelEvent* event) {
+void ChannelChart::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (RowCount() == 0 || notches == 0) {
         event->ignore();
@@ -91,7 +91,7 @@ void QtMSChart1::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void QtMSChart1::mousePressEvent(QMouseEvent* event) {
+void ChannelChart::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     switch (event->button()) {
         case Qt::LeftButton: drag_ = Drag::Zoom; break;
@@ -105,7 +105,7 @@ void QtMSChart1::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void QtMSChart1::mouseMoveEvent(QMouseEvent* event) {
+void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
     if (drag_ == Drag::None) {
         ShowHoverText(event->position().toPoint());
         QChartView::mouseMoveEvent(event);
@@ -125,7 +125,7 @@ void QtMSChart1::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void QtMSChart1::mouseReleaseEvent(QMouseEvent* event) {
+void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
     const Drag drag = drag_;
     drag_ = Drag::None;
     if (drag == Drag::None) {
@@ -147,7 +147,7 @@ void QtMSChart1::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void QtMSChart1::mouseDoubleClickEvent(QMouseEvent* event) {
+void ChannelChart::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QChartView::mouseDoubleClickEvent(event);
         return;
@@ -156,7 +156,7 @@ void QtMSChart1::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void QtMSChart1::contextMenuEvent(QContextMenuEvent* event) {
+void ChannelChart::contextMenuEvent(QContextMenuEvent* event) {
     // The mouse's request comes with the release of the right button, so that
     // a drag with it can pan; the keyboard's opens the menu at once.
     if (event->reason() != QContextMenuEvent::Mouse) {
@@ -166,7 +166,7 @@ void QtMSChart1::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void QtMSChart1::MoveMarker(int step) {
+void ChannelChart::MoveMarker(int step) {
     if (RowCount() == 0) return;
     if (markerRow_ == 0)
         markerRow_ = step > 0 ? FirstVisibleRow() : LastVisibleRow();
@@ -179,7 +179,7 @@ void QtMSChart1::MoveMarker(int step) {
     QToolTip::showText(viewport()->mapToGlobal(RowPosition(markerRow_).toPoint()), text, this);
 }
 
-void QtMSChart1::keyPressEvent(QKeyEvent* event) {
+void ChannelChart::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const double span = zoom_.Max() - zoom_.Min();
     // + and - zoom around the marker while it is in sight, else around the middle.

@@ -71,7 +71,7 @@ struct LineGeometry {
 };
 
 LineGeometry GeometryOf(QChartView& chart) {
-    if (auto* pass = dynamic_cast<QtMSChart1*>(&chart)) {
+    if (auto* pass = dynamic_cast<ChannelChart*>(&chart)) {
         return {pass->PlotArea(), pass->LineSeries(),
                 [pass](const QLineSeries*, QPointF p) { return pass->ValuePosition(p.x(), p.y()); }};
     }
@@ -213,7 +213,7 @@ void CopyChartImage(QChartView& chart, const QString& caption) {
     QGuiApplication::clipboard()->setImage(ChartImage(chart, caption));
 }
 
-QString ShownFramesText(const QtMSChart1& chart) {
+QString ShownFramesText(const ChannelChart& chart) {
     if (chart.RowCount() == 0) return {};
     const QString first = chart.RowLabel(chart.FirstVisibleRow());
     const QString last = chart.RowLabel(chart.LastVisibleRow());

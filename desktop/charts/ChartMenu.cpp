@@ -39,7 +39,7 @@ ChartSaveDialog::Choice QtChartSaveDialog::ShowSave(const QString& caption, cons
     return choice;
 }
 
-ChartMenu::ChartMenu(QtMSChart1* chart, CsvSource csv, NameSource name, WarningSink warn)
+ChartMenu::ChartMenu(ChannelChart* chart, CsvSource csv, NameSource name, WarningSink warn)
     : QObject(chart),
       chart_(chart),
       csv_(std::move(csv)),
@@ -52,11 +52,11 @@ ChartMenu::ChartMenu(QtMSChart1* chart, CsvSource csv, NameSource name, WarningS
     SaveImage = menu_->addAction(QStringLiteral("Save Image…"), this, &ChartMenu::SaveImage_Click);
     ExportData = menu_->addAction(QStringLiteral("Export Data…"), this, &ChartMenu::ExportData_Click);
     menu_->addSeparator();
-    ResetZoom = menu_->addAction(QStringLiteral("Reset Zoom"), chart_, &QtMSChart1::ResetZoom);
+    ResetZoom = menu_->addAction(QStringLiteral("Reset Zoom"), chart_, &ChannelChart::ResetZoom);
     UpdateEntries();
     connect(menu_, &QMenu::aboutToShow, this, &ChartMenu::UpdateEntries);
-    connect(chart_, &QtMSChart1::ViewChanged, this, &ChartMenu::UpdateEntries);
-    connect(chart_, &QtMSChart1::ContextMenuRequested, this, &ChartMenu::Popup);
+    connect(chart_, &ChannelChart::ViewChanged, this, &ChartMenu::UpdateEntries);
+    connect(chart_, &ChannelChart::ContextMenuRequested, this, &ChartMenu::Popup);
 }
 
 void ChartMenu::UpdateEntries() {

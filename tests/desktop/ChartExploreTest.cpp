@@ -40,10 +40,10 @@ struct Window : TestWindow {
     }
     void OpenFrames(int count) { Open(WriteLog(Folder, QStringLiteral("log%1.raw").arg(count), Frames(count))); }
     void Choose(int channel) {
-        Form->Option1[channel]->click();
+        Form->ChannelButtons[channel]->click();
         QTest::qWait(20);  // the chart draws its rows and lays itself out
     }
-    QtMSChart1& Chart() { return Form->Chart(); }
+    ChannelChart& Chart() { return Form->Chart(); }
     QWidget* Plot() { return Chart().viewport(); }
     QPair<int, int> Shown() { return {Chart().FirstVisibleRow(), Chart().LastVisibleRow()}; }
     QPoint At(int row) { return QPoint(qRound(Chart().RowPosition(row).x()), Plot()->height() / 2); }
@@ -74,7 +74,7 @@ private slots:
     void choosingAChannelHandsTheKeysToTheChart() {
         Window w;
         w.OpenFrames(40);
-        QTest::mouseClick(w.Form->Option1[0], Qt::LeftButton);
+        QTest::mouseClick(w.Form->ChannelButtons[0], Qt::LeftButton);
         QTest::qWait(20);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.Chart()));
 
@@ -83,10 +83,10 @@ private slots:
         QVERIFY(w.Shown().second - w.Shown().first + 1 < 40);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QVERIFY(w.Chart().MarkerRow() > 0);
-        QVERIFY(w.Form->Option1[0]->isChecked());
+        QVERIFY(w.Form->ChannelButtons[0]->isChecked());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Form->Option1[0]));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Form->ChannelButtons[0]));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.Chart()));
 
@@ -179,7 +179,7 @@ private slots:
         Window w;
         w.OpenFrames(FrameCapacity);
         w.Choose(0);
-        QSignalSpy menuAsked(&w.Chart(), &QtMSChart1::ContextMenuRequested);
+        QSignalSpy menuAsked(&w.Chart(), &ChannelChart::ContextMenuRequested);
         w.Chart().ShowRows(101, 201);
 
         // Dragging to the left by 50 frames brings later frames in.

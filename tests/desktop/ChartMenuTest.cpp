@@ -53,9 +53,9 @@ struct Window : TestWindow {
         if (!QTest::qWaitForWindowExposed(Form.get())) qFatal("the window does not show");
     }
     ChartMenu& Menu() { return Form->ChartContextMenu(); }
-    QtMSChart1& Chart() { return Form->Chart(); }
+    ChannelChart& Chart() { return Form->Chart(); }
     void Choose(int channel) {
-        Form->Option1[channel]->click();
+        Form->ChannelButtons[channel]->click();
         QTest::qWait(20);
     }
     void Answer(const QString& name, int type) { Save->Answer = {Folder.filePath(name), type}; }
@@ -256,7 +256,7 @@ private slots:
         }
         w.Open(WriteLog(w.Folder, QStringLiteral("jumps.raw"), lines));
         w.Choose(0);
-        QtMSChart1& chart = w.Chart();
+        ChannelChart& chart = w.Chart();
         QCOMPARE(chart.RowCount(), 40);
         chart.ShowRows(chart.RowCount() / 2 - 3, chart.RowCount() / 2 + 3);
         chart.Refresh();

@@ -23,10 +23,10 @@ struct Window : TestWindow {
         Form->SetWarningSink([](const QString& text) { QFAIL(qPrintable(text)); });
     }
     void Choose(int channel) {
-        Form->Option1[channel]->click();
+        Form->ChannelButtons[channel]->click();
         QCoreApplication::processEvents();  // the chart draws its new rows
     }
-    QtMSChart1& Chart() { return Form->Chart(); }
+    ChannelChart& Chart() { return Form->Chart(); }
 };
 
 // Three frames. Channel 2 is good in frames 0 and 2 and missing in frame 1;
@@ -42,19 +42,19 @@ QStringList ThreeFrameLog() {
             Row({{0, 1}, {1, 1}, {2, 700}, {13, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})};
 }
 
-QList<double> Column(const QtMSChart1& chart) {
+QList<double> Column(const ChannelChart& chart) {
     QList<double> data;
     for (int row = 1; row <= chart.RowCount(); ++row) data.append(chart.Data(row));
     return data;
 }
 
-QList<bool> Valued(const QtMSChart1& chart) {
+QList<bool> Valued(const ChannelChart& chart) {
     QList<bool> valued;
     for (int row = 1; row <= chart.RowCount(); ++row) valued.append(chart.HasValue(row));
     return valued;
 }
 
-QStringList Labels(const QtMSChart1& chart) {
+QStringList Labels(const ChannelChart& chart) {
     QStringList labels;
     for (int row = 1; row <= chart.RowCount(); ++row) labels.append(chart.RowLabel(row));
     return labels;
@@ -81,7 +81,7 @@ private slots:
         QFETCH(QString, caption);
         Window w;
         w.Choose(channel);
-        QCOMPARE(w.Form->Frame1->title(), caption);
+        QCOMPARE(w.Form->ChartFrame->title(), caption);
         // No log yet: one row without a value and without a label, no point.
         QCOMPARE(w.Chart().RowCount(), 1);
         QVERIFY(!w.Chart().HasValue(1));
@@ -98,7 +98,7 @@ private slots:
         const QStringList times{"09:30:12", "09:30:16", "09:30:20"};
 
         w.Choose(2);
-        QCOMPARE(w.Form->Frame1->title(), QStringLiteral(" Channel #2   Nav Mag Z axis   Unit: µT "));
+        QCOMPARE(w.Form->ChartFrame->title(), QStringLiteral(" Channel #2   Nav Mag Z axis   Unit: µT "));
         // The missing frame breaks the line: two runs of one point each.
         QCOMPARE(Column(w.Chart()), (QList<double>{22.08, 0, 37.31}));
         QCOMPARE(Valued(w.Chart()), (QList<bool>{true, false, true}));
@@ -109,12 +109,12 @@ private slots:
 
         // A failed check leaves a gap like a missing field, while the box shows ".".
         w.Choose(3);
-        QCOMPARE(w.Form->Text1[3]->text(), QStringLiteral("."));
-        QCOMPARE(w.Form->Frame1->title(), QStringLiteral(" Channel #3   Nav mag Y axis   Unit: µT "));
+        QCOMPARE(w.Form->ValueBoxes[3]->text(), QStringLiteral("."));
+        QCOMPARE(w.Form->ChartFrame->title(), QStringLiteral(" Channel #3   Nav mag Y axis   Unit: µT "));
         QCOMPARE(Valued(w.Chart()), (QList<bool>{true, false, false}));
         QCOMPARE(Labels(w.Chart()), times);
         QCOMPARE(w.Chart().Segments(), (QList<QList<QPointF>>{{{0, 6.35}}}));
-        QCOMPARE(w.Form->Option1[3]->group()->checkedId(), 3);
+        QCOMPARE(w.Form->ChannelButtons[3]->group()->checkedId(), 3);
     }
 
     // A frame without a value: no point and no line there, a readout of
@@ -127,7 +127,7 @@ private slots:
         w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
         w.Choose(2);
         QTest::qWait(50);  // laid out for the new margins
-        QtMSChart1& chart = w.Chart();
+        ChannelChart& chart = w.Chart();
 
         const auto [low, high] = chart.ValueRange();
         QVERIFY2(low > 0 && low <= 22.08 && high >= 37.31, qPrintable(QStringLiteral("%1 to %2").arg(low).arg(high)));
@@ -148,7 +148,7 @@ private slots:
         Window w;
         w.Form->setLocale(QLocale(QLocale::German, QLocale::Germany));
         w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
-        QCOMPARE(w.Form->Text1[1]->text(), QStringLiteral("-67,85"));  // the last frame's value
+        QCOMPARE(w.Form->ValueBoxes[1]->text(), QStringLiteral("-67,85"));  // the last frame's value
         w.Choose(1);
         QCOMPARE(Column(w.Chart()), (QList<double>{-54.64, -67.85, -67.85}));
         QCOMPARE(w.Chart().PointText(1), QStringLiteral("09:30:12   -54,64"));

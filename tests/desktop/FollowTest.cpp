@@ -51,37 +51,37 @@ private slots:
         const QString path = WriteLog(folder, QStringLiteral("pass.raw"),
                                       {Header(QStringLiteral("880715 093012")), AnalogRow(90)});
         TestWindow w;
-        Form1& form = *w.Form;
+        MainWindow& form = *w.Form;
         form.FollowLog(path);
         QVERIFY(form.IsFollowing());
-        QVERIFY(form.MenuFileFollow->isChecked());
-        QVERIFY(!form.LabelFollow->isHidden());
-        QCOMPARE(form.LabelFollow->text(), QStringLiteral("Following"));
-        QCOMPARE(form.Text4->text(), path);
+        QVERIFY(form.FollowAction->isChecked());
+        QVERIFY(!form.FollowingLabel->isHidden());
+        QCOMPARE(form.FollowingLabel->text(), QStringLiteral("Following"));
+        QCOMPARE(form.PathBox->text(), path);
         QVERIFY(QFile::exists(path + QStringLiteral(".ana")));
-        QCOMPARE(Text(form.Text1[1]), QStringLiteral("-54.64"));
-        QCOMPARE(Text(form.Text3[3]), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));
+        QCOMPARE(Text(form.RowCountsBox), QStringLiteral("1 good / 0 bad raws"));
 
-        form.Option1[1]->click();
+        form.ChannelButtons[1]->click();
         QCOMPARE(form.Chart().RowCount(), 1);
-        form.FormDigital->trigger();
-        QVERIFY(form.StatusWindow());
-        QCOMPARE(form.StatusWindow()->Label1[0]->text(), QStringLiteral("Ch  #0 : no data"));  // no word yet
+        form.DigitalStatusAction->trigger();
+        QVERIFY(form.ShownStatusWindow());
+        QCOMPARE(form.ShownStatusWindow()->PointLabels[0]->text(), QStringLiteral("Ch  #0 : no data"));  // no word yet
 
         // A row without its line end is not shown yet; the line end brings it.
         Append(path, Header(QStringLiteral("880715 093112")) + QStringLiteral("\r\n") + AnalogRow(91).left(12));
-        QTRY_COMPARE_WITH_TIMEOUT(Text(form.Text2), QStringLiteral("2 records"), 1000);
-        QCOMPARE(Text(form.Text3[2]), QStringLiteral("09:31:12"));
-        QCOMPARE(Text(form.Text1[1]), QStringLiteral("-54.64"));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(form.FrameCountBox), QStringLiteral("2 records"), 1000);
+        QCOMPARE(Text(form.LastTimeBox), QStringLiteral("09:31:12"));
+        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));
         Append(path, AnalogRow(91).mid(12) + QStringLiteral("\r\n") + StatusRow(800) + QStringLiteral("\r\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(Text(form.Text1[1]), QString::fromStdString(PlainDecimalText(Calibrate(1, 91), ".")),
+        QTRY_COMPARE_WITH_TIMEOUT(Text(form.ValueBoxes[1]), QString::fromStdString(PlainDecimalText(Calibrate(1, 91), ".")),
                                   1000);
-        QCOMPARE(Text(form.Text3[4]), QStringLiteral("30 good / 0 bad values"));
-        QCOMPARE(Text(form.Text3[3]), QStringLiteral("3 good / 0 bad raws"));
-        QCOMPARE(Text(form.Text3[1]), QStringLiteral("09:30:12"));
+        QCOMPARE(Text(form.ValueCountsBox), QStringLiteral("30 good / 0 bad values"));
+        QCOMPARE(Text(form.RowCountsBox), QStringLiteral("3 good / 0 bad raws"));
+        QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("09:30:12"));
         QCOMPARE(form.Chart().RowCount(), 2);
         QCOMPARE(form.Chart().RowLabel(2), QStringLiteral("09:31:12"));
-        QCOMPARE(form.StatusWindow()->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
+        QCOMPARE(form.ShownStatusWindow()->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
     }
 
     void followingEnds_data() {
@@ -107,7 +107,7 @@ private slots:
         const QStringList otherLines = {Header(QStringLiteral("990101 000000")), AnalogRow(91),
                                         Header(QStringLiteral("990101 000100")), AnalogRow(91)};
         TestWindow w;
-        Form1& form = *w.Form;
+        MainWindow& form = *w.Form;
         form.FollowLog(path);
         QVERIFY(form.IsFollowing());
 
@@ -129,18 +129,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.Warnings.size(), 1, 1500);
         QCOMPARE(w.Warnings[0], warning.arg(QDir::toNativeSeparators(path)));
         QVERIFY(!form.IsFollowing());
-        QVERIFY(!form.MenuFileFollow->isChecked());
-        QVERIFY(form.LabelFollow->isHidden());
-        QCOMPARE(Text(form.Text1[1]), QStringLiteral("-54.64"));  // what was shown stays
-        QCOMPARE(Text(form.Text2), QStringLiteral("%1 records").arg(frames));
-        QCOMPARE(Text(form.Text3[3]), rows);
+        QVERIFY(!form.FollowAction->isChecked());
+        QVERIFY(form.FollowingLabel->isHidden());
+        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));  // what was shown stays
+        QCOMPARE(Text(form.FrameCountBox), QStringLiteral("%1 records").arg(frames));
+        QCOMPARE(Text(form.RowCountsBox), rows);
 
         if (change == QStringLiteral("replace") || change == QStringLiteral("rewrite")) {
-            form.MenuFileFollow->trigger();
+            form.FollowAction->trigger();
             QVERIFY(form.IsFollowing());
-            QCOMPARE(Text(form.Text2), QStringLiteral("2 records"));
-            QCOMPARE(Text(form.Text3[1]), QStringLiteral("00:00:00"));
-            QCOMPARE(Text(form.Text3[3]), QStringLiteral("2 good / 0 bad raws"));
+            QCOMPARE(Text(form.FrameCountBox), QStringLiteral("2 records"));
+            QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("00:00:00"));
+            QCOMPARE(Text(form.RowCountsBox), QStringLiteral("2 good / 0 bad raws"));
             QCOMPARE(w.Warnings.size(), 1);
         }
     }
@@ -150,28 +150,28 @@ private slots:
         const QString first = WriteLog(folder, QStringLiteral("a.raw"), {Header(QStringLiteral("880715 093012"))});
         const QString second = WriteLog(folder, QStringLiteral("b.raw"), {Header(QStringLiteral("990101 000000"))});
         TestWindow w;
-        Form1& form = *w.Form;
+        MainWindow& form = *w.Form;
         w.Open(first);
-        QVERIFY(form.MenuFileFollow->isEnabled());
+        QVERIFY(form.FollowAction->isEnabled());
         QVERIFY(!form.IsFollowing());
 
-        form.MenuFileFollow->trigger();  // check: the open log is read again and watched
+        form.FollowAction->trigger();  // check: the open log is read again and watched
         QVERIFY(form.IsFollowing());
-        QCOMPARE(Text(form.Text3[1]), QStringLiteral("09:30:12"));
-        form.MenuFileFollow->trigger();  // uncheck
+        QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("09:30:12"));
+        form.FollowAction->trigger();  // uncheck
         QVERIFY(!form.IsFollowing());
-        QVERIFY(form.LabelFollow->isHidden());
+        QVERIFY(form.FollowingLabel->isHidden());
         Append(first, AnalogRow(90) + QStringLiteral("\r\n"));
         form.Follower().ReadAppended();
-        QVERIFY(Text(form.Text1[1]).isEmpty());
+        QVERIFY(Text(form.ValueBoxes[1]).isEmpty());
 
-        form.MenuFileFollow->trigger();
+        form.FollowAction->trigger();
         QVERIFY(form.IsFollowing());
-        QCOMPARE(Text(form.Text1[1]), QStringLiteral("-54.64"));
+        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));
         w.Open(second);
         QVERIFY(!form.IsFollowing());
-        QVERIFY(!form.MenuFileFollow->isChecked());
-        QCOMPARE(Text(form.Text3[1]), QStringLiteral("00:00:00"));
+        QVERIFY(!form.FollowAction->isChecked());
+        QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("00:00:00"));
         QVERIFY(w.Warnings.isEmpty());
     }
 

@@ -155,7 +155,7 @@ private slots:
         history.OpenPass(passes[0].Id);
         QCOMPARE(QString::fromStdString(window.Store->LogPath), first_);
         QCOMPARE(window.Store->CurrentFrame, std::int16_t{11});
-        QVERIFY(window.Form->Option1[46]->isChecked());
+        QVERIFY(window.Form->ChannelButtons[46]->isChecked());
         QVERIFY(questions.isEmpty());
 
         // The log gone: asked first; no, then yes.

@@ -34,7 +34,7 @@ QStringList WorkedRoadLog() {
 
 QString Documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
-QStringList AllBoxTexts(const Form1& form) {
+QStringList AllBoxTexts(const MainWindow& form) {
     QStringList texts;
     for (const QLineEdit* box : form.findChildren<QLineEdit*>()) texts.append(box->text());
     return texts;
@@ -42,7 +42,7 @@ QStringList AllBoxTexts(const Form1& form) {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,28 +50,28 @@ private slots:
 
     void stateAfterStart() {
         Window w;
-        Form1& form = *w.Form;
+        MainWindow& form = *w.Form;
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog"));
         QVERIFY(!form.windowIcon().isNull());
-        QCOMPARE(form.Label1[0]->text(), QStringLiteral("Solar Array -Y current"));
-        QCOMPARE(form.Label2[1]->text(), QStringLiteral("µT"));
-        QCOMPARE(form.Label2[11]->text(), QStringLiteral("°C"));
-        QCOMPARE(form.Label1[31]->text(), QStringLiteral(" -10V Line Current"));
-        QCOMPARE(form.Label1[59]->text(), QStringLiteral("CCD Camera Temp"));
-        for (int ch : {4, 9, 12}) QVERIFY(form.Label2[ch]->text().isEmpty());
-        QCOMPARE(form.Label4[1]->text(), QStringLiteral("first frame:"));
+        QCOMPARE(form.ChannelNames[0]->text(), QStringLiteral("Solar Array -Y current"));
+        QCOMPARE(form.UnitLabels[1]->text(), QStringLiteral("µT"));
+        QCOMPARE(form.UnitLabels[11]->text(), QStringLiteral("°C"));
+        QCOMPARE(form.ChannelNames[31]->text(), QStringLiteral(" -10V Line Current"));
+        QCOMPARE(form.ChannelNames[59]->text(), QStringLiteral("CCD Camera Temp"));
+        for (int ch : {4, 9, 12}) QVERIFY(form.UnitLabels[ch]->text().isEmpty());
+        QCOMPARE(form.StripCaptions[1]->text(), QStringLiteral("first frame:"));
 
         QCOMPARE(form.findChildren<QLineEdit*>().size(), 60 + 5 + 2);
         for (const QString& text : AllBoxTexts(form)) QVERIFY(text.isEmpty());
         for (const QLineEdit* box : form.findChildren<QLineEdit*>()) QVERIFY(box->isReadOnly());
-        QVERIFY(form.Frame1->title().isEmpty());
+        QVERIFY(form.ChartFrame->title().isEmpty());
         QCOMPARE(form.Chart().RowCount(), 0);
 
         // One exclusive group of 60 buttons, none chosen.
-        QCOMPARE(form.Option1[0]->group()->buttons().size(), 60);
-        QVERIFY(form.Option1[0]->group()->exclusive());
-        QVERIFY(form.Option1[0]->group()->checkedButton() == nullptr);
+        QCOMPARE(form.ChannelButtons[0]->group()->buttons().size(), 60);
+        QVERIFY(form.ChannelButtons[0]->group()->exclusive());
+        QVERIFY(form.ChannelButtons[0]->group()->checkedButton() == nullptr);
 
         // The menu bar: File with Open, the archive's entries, Follow and Exit (no recent log yet), Digital
         // Status hidden, Info.
@@ -79,46 +79,46 @@ private slots:
         for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
         QCOMPARE(bar, (QStringList{"&File", "&Digital Status", "&Info"}));
         QList<QAction*> fileEntries;
-        for (QAction* entry : form.MnuFile->actions())
+        for (QAction* entry : form.FileMenu->actions())
             if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
-        QCOMPARE(fileEntries, (QList<QAction*>{form.MenuFileOpen, form.MenuFileOpenArchive, form.MenuFileAddLogs,
-                                                form.MenuFileFollow, form.MenuFileExit}));
-        QVERIFY(!form.MenuFileFollow->isEnabled());  // until a log is open
-        QCOMPARE(form.MenuFileOpen->text(), QStringLiteral("&Open"));
-        QCOMPARE(form.MenuFileFollow->text(), QStringLiteral("&Follow"));
-        QCOMPARE(form.MenuFileExit->text(), QStringLiteral("E&xit"));
-        QVERIFY(!form.FormDigital->isVisible());
-        QVERIFY(form.MenuInfo->isVisible());
-        QCOMPARE(form.findChild<QMenu*>(QStringLiteral("MnuFile")), form.MnuFile);
-        QVERIFY(form.findChild<QAction*>(QStringLiteral("FormDigital")) == form.FormDigital);
-        QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuInfo")) == form.MenuInfo);
+        QCOMPARE(fileEntries, (QList<QAction*>{form.OpenAction, form.OpenArchiveAction, form.AddLogsAction,
+                                                form.FollowAction, form.ExitAction}));
+        QVERIFY(!form.FollowAction->isEnabled());  // until a log is open
+        QCOMPARE(form.OpenAction->text(), QStringLiteral("&Open"));
+        QCOMPARE(form.FollowAction->text(), QStringLiteral("&Follow"));
+        QCOMPARE(form.ExitAction->text(), QStringLiteral("E&xit"));
+        QVERIFY(!form.DigitalStatusAction->isVisible());
+        QVERIFY(form.InfoAction->isVisible());
+        QCOMPARE(form.findChild<QMenu*>(QStringLiteral("FileMenu")), form.FileMenu);
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("DigitalStatusAction")) == form.DigitalStatusAction);
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("InfoAction")) == form.InfoAction);
 
-        // Sizable, down to well below its drawn size; focus in Text3(1).
+        // Sizable, down to well below its drawn size; focus in the first frame time.
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(form.maximumSize().width() > form.DefaultSize().width());
         QVERIFY(form.minimumSize().height() < form.DefaultSize().height() / 2);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text3[1]));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.FirstTimeBox));
     }
 
     void placement_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");  // left, top, width, height
-        QTest::newRow("client area") << "Form1Client" << QRect(0, 0, 11865, 10425);
-        QTest::newRow("first option") << "Option1(0)" << QRect(120, 600, 255, 255);
-        QTest::newRow("name, column 1") << "Label1(27)" << QRect(4440, 2280, 1935, 255);
-        QTest::newRow("last value box") << "Text1(59)" << QRect(10560, 5160, 735, 285);
-        QTest::newRow("unit, column 2") << "Label2(45)" << QRect(11400, 1800, 375, 255);
-        QTest::newRow("date label") << "Label4(0)" << QRect(120, 120, 495, 255);
-        QTest::newRow("last frame time") << "Text3(2)" << QRect(5040, 120, 975, 285);
-        QTest::newRow("value counts") << "Text3(4)" << QRect(8280, 120, 2055, 285);
-        QTest::newRow("frame count") << "Text2" << QRect(10560, 120, 1095, 285);
-        QTest::newRow("chart frame") << "Frame1" << QRect(120, 5640, 11655, 4215);
-        QTest::newRow("chart in its frame") << "MSChart1" << QRect(120, 240, 11415, 3855);
-        QTest::newRow("log path") << "Text4" << QRect(120, 9960, 9735, 285);
-        QTest::newRow("exit button") << "CommandExit" << QRect(10800, 9960, 975, 375);
-        QTest::newRow("line under the strip") << "Line2" << QRect(0, 480, 11880, 15);
+        QTest::newRow("client area") << "MainWindowClient" << QRect(0, 0, 11865, 10425);
+        QTest::newRow("first option") << "ChannelButton(0)" << QRect(120, 600, 255, 255);
+        QTest::newRow("name, column 1") << "ChannelName(27)" << QRect(4440, 2280, 1935, 255);
+        QTest::newRow("last value box") << "ValueBox(59)" << QRect(10560, 5160, 735, 285);
+        QTest::newRow("unit, column 2") << "UnitLabel(45)" << QRect(11400, 1800, 375, 255);
+        QTest::newRow("date label") << "StripCaption(0)" << QRect(120, 120, 495, 255);
+        QTest::newRow("last frame time") << "LastTimeBox" << QRect(5040, 120, 975, 285);
+        QTest::newRow("value counts") << "ValueCountsBox" << QRect(8280, 120, 2055, 285);
+        QTest::newRow("frame count") << "FrameCountBox" << QRect(10560, 120, 1095, 285);
+        QTest::newRow("chart frame") << "ChartFrame" << QRect(120, 5640, 11655, 4215);
+        QTest::newRow("chart in its frame") << "ChannelChart" << QRect(120, 240, 11415, 3855);
+        QTest::newRow("log path") << "PathBox" << QRect(120, 9960, 9735, 285);
+        QTest::newRow("exit button") << "ExitButton" << QRect(10800, 9960, 975, 375);
+        QTest::newRow("line under the strip") << "StripLine" << QRect(0, 480, 11880, 15);
     }
 
     void placement() {
@@ -134,27 +134,27 @@ private slots:
         QTemporaryDir folder;
         const QString path = WriteLog(folder, QStringLiteral("pass.raw"), WorkedRoadLog());
         Window w;
-        Form1& form = *w.Form;
+        MainWindow& form = *w.Form;
         w.Open(path);
 
         QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
                                                "InitDir=" + Documents(), "ShowOpen"}));
-        QCOMPARE(form.Text3[0]->text(), QStringLiteral("15.07.1988"));
-        QCOMPARE(form.Text3[1]->text(), QStringLiteral("09:30:12"));
-        QCOMPARE(form.Text3[2]->text(), QStringLiteral("09:30:12"));
-        QCOMPARE(form.Text2->text(), QStringLiteral("1 records"));
-        QCOMPARE(form.Text3[4]->text(), QStringLiteral("10 good / 0 bad values"));
-        QCOMPARE(form.Text3[3]->text(), QStringLiteral("1 good / 0 bad raws"));
-        QCOMPARE(form.Text4->text(), path);
+        QCOMPARE(form.DateBox->text(), QStringLiteral("15.07.1988"));
+        QCOMPARE(form.FirstTimeBox->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.LastTimeBox->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.FrameCountBox->text(), QStringLiteral("1 records"));
+        QCOMPARE(form.ValueCountsBox->text(), QStringLiteral("10 good / 0 bad values"));
+        QCOMPARE(form.RowCountsBox->text(), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(form.PathBox->text(), path);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 pass.raw"));
         const QStringList values{"-917.7", "-54.64", "0", "6.35", "0.5", "1.23", "0", "9.99", "1", "0.07"};
-        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.Text1[ch]->text(), values[ch]);
-        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.Text1[ch]->text().isEmpty());
+        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.ValueBoxes[ch]->text(), values[ch]);
+        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.ValueBoxes[ch]->text().isEmpty());
         QCOMPARE(w.Store->CurrentFrame, std::int16_t{0});
         QCOMPARE(w.Store->FrameLabels[0], std::string("09:30:12"));
         QCOMPARE(w.Store->FrameRecords[0][1], -54.64f);
         QCOMPARE(w.Store->LogPath, path.toStdString());
-        QVERIFY(form.FormDigital->isVisible());
+        QVERIFY(form.DigitalStatusAction->isVisible());
         QVERIFY(w.Warnings.isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);  // idle again
 
@@ -169,7 +169,7 @@ private slots:
         QTemporaryDir folder;
         Window w;
         w.Open(QString());
-        QVERIFY(w.Form->FormDigital->isVisible());
+        QVERIFY(w.Form->DigitalStatusAction->isVisible());
         for (const QString& text : AllBoxTexts(*w.Form)) QVERIFY(text.isEmpty());
         QVERIFY(w.Store->LogPath.empty());
         QVERIFY(w.Warnings.isEmpty());
@@ -210,7 +210,7 @@ private slots:
                                          {Header(QStringLiteral("880715 093012")), Header(QStringLiteral("880715 093016"))});
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("blocked.raw.ana")));
         w.Open(blocked);
-        QCOMPARE(w.Form->Text2->text(), QStringLiteral("2 records"));
+        QCOMPARE(w.Form->FrameCountBox->text(), QStringLiteral("2 records"));
         QVERIFY(w.Warnings.isEmpty());
 
         // A cancelled dialog creates nothing.
@@ -260,16 +260,16 @@ private slots:
         QCOMPARE(w.Warnings.size(), 1);
         QVERIFY2(w.Warnings[0].contains(expected), qPrintable(w.Warnings[0]));
         QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.Warnings[0]));
-        QVERIFY(w.Form->FormDigital->isVisible());
-        if (kind == "long") QCOMPARE(w.Form->Text2->text(), QStringLiteral("501 records"));
-        QCOMPARE(w.Form->MenuFileRecent[0]->isVisible(), recent);
-        QCOMPARE(w.Form->Text4->text(), read ? path : QString());
+        QVERIFY(w.Form->DigitalStatusAction->isVisible());
+        if (kind == "long") QCOMPARE(w.Form->FrameCountBox->text(), QStringLiteral("501 records"));
+        QCOMPARE(w.Form->RecentActions[0]->isVisible(), recent);
+        QCOMPARE(w.Form->PathBox->text(), read ? path : QString());
         QCOMPARE(w.Form->windowTitle(), read ? QStringLiteral("Orbilog \u2014 ") + QFileInfo(path).fileName()
                                              : QStringLiteral("Orbilog"));
     }
 
     void fileDialogFilters() {
-        QCOMPARE(QtCommonDialog1::NameFilters(LogFilter),
+        QCOMPARE(QtOpenDialog::NameFilters(LogFilter),
                  (QStringList{"Log Files (*.raw) (*.raw)", "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}));
     }
 
@@ -285,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Form1Test)
+QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -80,8 +80,8 @@ private slots:
         QTemporaryDir folder;
         TestWindow w;
         if (!log.isEmpty()) w.Open(MakeLog(folder, log));
-        if (channel >= 0) w.Form->Option1[channel]->click();
-        if (statusWindow) w.Form->FormDigital->trigger();
+        if (channel >= 0) w.Form->ChannelButtons[channel]->click();
+        if (statusWindow) w.Form->DigitalStatusAction->trigger();
         const QStringList shown = WindowSnapshot(*w.Form);
         const TelemetryStore before = *w.Store;
         const QStringList files = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(WindowSnapshot(*w.Form), shown);
         QVERIFY(SameStore(*w.Store, before));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
-        QVERIFY(w.Form->FormDigital->isVisible());
+        QVERIFY(w.Form->DigitalStatusAction->isVisible());
         QVERIFY(w.Warnings.isEmpty());
     }
 
@@ -119,18 +119,18 @@ private slots:
 
         TestWindow fresh;
         fresh.Open(secondPath);
-        fresh.Form->Option1[channel]->click();
-        fresh.Form->FormDigital->trigger();
+        fresh.Form->ChannelButtons[channel]->click();
+        fresh.Form->DigitalStatusAction->trigger();
 
         TestWindow w;
         w.Open(MakeLog(folder, first));
-        w.Form->Option1[channel]->click();
-        w.Form->FormDigital->trigger();
-        Form3* status = w.Form->StatusWindow();
+        w.Form->ChannelButtons[channel]->click();
+        w.Form->DigitalStatusAction->trigger();
+        StatusWindow* status = w.Form->ShownStatusWindow();
         w.Warnings.clear();
         w.Open(secondPath);
 
-        QCOMPARE(w.Form->StatusWindow(), status);  // the open window was refilled, not replaced
+        QCOMPARE(w.Form->ShownStatusWindow(), status);  // the open window was refilled, not replaced
         QCOMPARE(WindowSnapshot(*w.Form), WindowSnapshot(*fresh.Form));
         QVERIFY(SameStore(*w.Store, *fresh.Store));
         QCOMPARE(w.Warnings.size(), warnings);

@@ -32,25 +32,25 @@ QStringList SmallLog(int reading) {
             Row({{0, reading}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})};
 }
 
-bool AllValuesEmpty(const Form1& form) {
-    for (const QLineEdit* box : form.Text1)
+bool AllValuesEmpty(const MainWindow& form) {
+    for (const QLineEdit* box : form.ValueBoxes)
         if (!box->text().isEmpty()) return false;
-    return form.Text2->text().isEmpty() && form.Text3[0]->text().isEmpty();
+    return form.FrameCountBox->text().isEmpty() && form.DateBox->text().isEmpty();
 }
 
-QStringList RecentEntries(const Form1& form) {
+QStringList RecentEntries(const MainWindow& form) {
     QStringList paths;
-    for (const QAction* entry : form.MenuFileRecent)
+    for (const QAction* entry : form.RecentActions)
         if (entry->isVisible()) paths.append(entry->data().toString());
     return paths;
 }
 
 // Sends a drag over the window and a drop of the URLs, and lets the drop's
 // work run.
-bool Drop(Form1& form, const QList<QUrl>& urls) {
+bool Drop(MainWindow& form, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint inside = form.Text1[30]->mapTo(&form, QPoint(2, 2));
+    const QPoint inside = form.ValueBoxes[30]->mapTo(&form, QPoint(2, 2));
     QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &enter);
     if (!enter.isAccepted()) return false;
@@ -95,10 +95,10 @@ private slots:
 
         const QString full = folder.filePath(given);
         // The full path, as the dialog gives it; none for what could not be read.
-        QCOMPARE(w.Form->Text4->text(), warning.isEmpty() ? full : QString());
+        QCOMPARE(w.Form->PathBox->text(), warning.isEmpty() ? full : QString());
         if (warning.isEmpty()) {
             QVERIFY(w.Warnings.isEmpty());
-            QCOMPARE(w.Form->Text1[0]->text(), QStringLiteral("-917.7"));
+            QCOMPARE(w.Form->ValueBoxes[0]->text(), QStringLiteral("-917.7"));
             QVERIFY(QFileInfo(full + ".ana").isFile());
             QCOMPARE(RecentEntries(*w.Form), QStringList{full});
         } else {
@@ -140,7 +140,7 @@ private slots:
 
         if (refusal.isEmpty()) {
             QVERIFY(w.Warnings.isEmpty());
-            QCOMPARE(w.Form->Text4->text(), folder.filePath(dropped[0]));
+            QCOMPARE(w.Form->PathBox->text(), folder.filePath(dropped[0]));
             TestWindow opened;
             opened.Open(folder.filePath(dropped[0]));
             QCOMPARE(WindowSnapshot(*w.Form), WindowSnapshot(*opened.Form));
@@ -162,14 +162,14 @@ private slots:
 
         const QStringList expected{logs[2], logs[5], logs[4], logs[3], logs[1]};
         QCOMPARE(RecentEntries(*w.Form), expected);
-        QCOMPARE(w.Form->MenuFileRecent[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(logs[2]));
-        QCOMPARE(w.Form->MenuFileRecent[4]->text().left(3), QStringLiteral("&5 "));
+        QCOMPARE(w.Form->RecentActions[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(logs[2]));
+        QCOMPARE(w.Form->RecentActions[4]->text().left(3), QStringLiteral("&5 "));
 
         // The next run finds the list, and its entries open their logs.
         TestWindow next(w.Settings);
         QCOMPARE(RecentEntries(*next.Form), expected);
-        next.Form->MenuFileRecent[3]->trigger();
-        QCOMPARE(next.Form->Text4->text(), logs[3]);
+        next.Form->RecentActions[3]->trigger();
+        QCOMPARE(next.Form->PathBox->text(), logs[3]);
         QCOMPARE(next.Store->FrameRecords[0][0], CalibratedValue(0, 4));
         QCOMPARE(RecentEntries(*next.Form).front(), logs[3]);
         QVERIFY(next.Warnings.isEmpty());
@@ -182,12 +182,12 @@ private slots:
         TestWindow w;
         w.Open(gone);
         w.Open(kept);
-        QCOMPARE(w.Form->MenuFileRecent[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(folder.path()) +
+        QCOMPARE(w.Form->RecentActions[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(folder.path()) +
                                                         QStringLiteral("/gone && forgotten.raw"));
         QVERIFY(QFile::remove(gone));
         const QStringList shown = WindowSnapshot(*w.Form);
 
-        w.Form->MenuFileRecent[1]->trigger();
+        w.Form->RecentActions[1]->trigger();
         QCOMPARE(w.Warnings.size(), 1);
         QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(gone)), qPrintable(w.Warnings[0]));
         QCOMPARE(RecentEntries(*w.Form), QStringList{kept});
@@ -258,7 +258,7 @@ private slots:
                 run.Form->move(moved);
                 run.Form->show();
                 QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
-                run.Form->MenuFileExit->trigger();
+                run.Form->ExitAction->trigger();
             }
         }
         TestWindow centred;
@@ -272,11 +272,11 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("File") << "MnuFile" << "&File" << QKeySequence();
-        QTest::newRow("Open") << "MenuFileOpen" << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
-        QTest::newRow("Exit") << "MenuFileExit" << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
-        QTest::newRow("Digital Status") << "FormDigital" << "&Digital Status" << QKeySequence();
-        QTest::newRow("Info") << "MenuInfo" << "&Info" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("File") << "FileMenu" << "&File" << QKeySequence();
+        QTest::newRow("Open") << "OpenAction" << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Exit") << "ExitAction" << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("Digital Status") << "DigitalStatusAction" << "&Digital Status" << QKeySequence();
+        QTest::newRow("Info") << "InfoAction" << "&Info" << QKeySequence(Qt::Key_F1);
     }
 
     void menuTextsAndShortcuts() {
@@ -284,7 +284,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QKeySequence, shortcut);
         TestWindow w;
-        const QAction* action = entry == u"MnuFile" ? w.Form->MnuFile->menuAction()
+        const QAction* action = entry == u"FileMenu" ? w.Form->FileMenu->menuAction()
                                                      : w.Form->findChild<QAction*>(entry);
         QVERIFY(action != nullptr);
         QCOMPARE(action->text(), text);
@@ -309,8 +309,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.Form.get()));
         QTest::keyClick(w.Form.get(), key.key(), key.keyboardModifiers());
         if (effect == u"dialog") QCOMPARE(w.Dialog->Calls.count(QStringLiteral("ShowOpen")), 1);
-        if (effect == u"info") QVERIFY(w.Form->InfoWindow() != nullptr && w.Form->InfoWindow()->isVisible());
-        if (effect == u"file menu") QTRY_VERIFY(w.Form->MnuFile->isVisible());
+        if (effect == u"info") QVERIFY(w.Form->ShownInfoWindow() != nullptr && w.Form->ShownInfoWindow()->isVisible());
+        if (effect == u"file menu") QTRY_VERIFY(w.Form->FileMenu->isVisible());
         if (effect == u"closed") QVERIFY(!w.Form->isVisible());
         if (effect != u"dialog") QVERIFY(w.Dialog->Calls.isEmpty());
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

@@ -23,9 +23,9 @@ QStringList StatusLog(int word60) {
             Row({{60, word60}, {61, 1}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0}})};
 }
 
-QStringList Lines(const Form3& form) {
+QStringList Lines(const StatusWindow& form) {
     QStringList lines;
-    for (const QLabel* label : form.Label1) lines.append(label->text());
+    for (const QLabel* label : form.PointLabels) lines.append(label->text());
     return lines;
 }
 
@@ -57,24 +57,24 @@ private slots:
         QTemporaryDir folder;
         TestWindow w;
         w.Open(WriteLog(folder, QStringLiteral("plain.raw"), {Header(QStringLiteral("880715 093012"))}));
-        w.Form->FormDigital->trigger();
-        Form3* status = w.Form->StatusWindow();
+        w.Form->DigitalStatusAction->trigger();
+        StatusWindow* status = w.Form->ShownStatusWindow();
         QVERIFY(status != nullptr);
         QVERIFY(status->isVisible());
         // No status word has arrived: every point is unknown, none made up.
-        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : no data"));
-        QCOMPARE(status->Label1[10]->text(), QStringLiteral("Ch #10 : no data"));
+        QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : no data"));
+        QCOMPARE(status->PointLabels[10]->text(), QStringLiteral("Ch #10 : no data"));
         for (int point = 0; point < StatusPointCount; ++point)
-            QVERIFY2(status->Label1[point]->text().endsWith(QStringLiteral(" : no data")), qPrintable(QString::number(point)));
+            QVERIFY2(status->PointLabels[point]->text().endsWith(QStringLiteral(" : no data")), qPrintable(QString::number(point)));
 
         w.Open(WriteLog(folder, QStringLiteral("status.raw"), StatusLog(800)));
-        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));  // the open window follows the log
-        w.Form->FormDigital->trigger();
-        QCOMPARE(w.Form->StatusWindow(), status);
-        QCOMPARE(OpenWindowsNamed(QStringLiteral("Form3")), 1);
-        QCOMPARE(status->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
-        QCOMPARE(status->Label1[23]->text(), QStringLiteral("Ch #23 : 2401 MHz PSK NRZIC"));
-        QCOMPARE(status->Label1[95]->text(), QStringLiteral("Ch #95 : OBC TLM Port 0"));
+        QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));  // the open window follows the log
+        w.Form->DigitalStatusAction->trigger();
+        QCOMPARE(w.Form->ShownStatusWindow(), status);
+        QCOMPARE(OpenWindowsNamed(QStringLiteral("StatusWindow")), 1);
+        QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
+        QCOMPARE(status->PointLabels[23]->text(), QStringLiteral("Ch #23 : 2401 MHz PSK NRZIC"));
+        QCOMPARE(status->PointLabels[95]->text(), QStringLiteral("Ch #95 : OBC TLM Port 0"));
         QCOMPARE(Lines(*status), ExpectedLines(*w.Store));
     }
 
@@ -87,78 +87,78 @@ private slots:
         w.Open(WriteLog(folder, QStringLiteral("part.raw"),
                         {Header(QStringLiteral("880715 093012")),
                          Row({{60, 800}, {61, 1}, {72, 0}, {73, 0}, {74, 0}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {79, 0}})}));
-        w.Form->FormDigital->trigger();
-        const Form3& status = *w.Form->StatusWindow();
+        w.Form->DigitalStatusAction->trigger();
+        const StatusWindow& status = *w.Form->ShownStatusWindow();
         for (int point = 0; point < StatusPointCount; ++point) {
             const QString expected = point < 24 ? QString::fromStdString(StatusPointText(*w.Store, point))
                                                 : (point < 10 ? "Ch  #" : "Ch #") + QString::number(point) + " : no data";
-            QCOMPARE(status.Label1[point]->text(), expected);
+            QCOMPARE(status.PointLabels[point]->text(), expected);
         }
-        QCOMPARE(status.Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
+        QCOMPARE(status.PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
     }
 
     void escapeClosesBoth() {
         TestWindow w;
-        w.Form->FormDigital->trigger();
-        w.Form->MenuInfo->trigger();
-        for (QWidget* window : QList<QWidget*>{w.Form->StatusWindow(), w.Form->InfoWindow()}) {
+        w.Form->DigitalStatusAction->trigger();
+        w.Form->InfoAction->trigger();
+        for (QWidget* window : QList<QWidget*>{w.Form->ShownStatusWindow(), w.Form->ShownInfoWindow()}) {
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
             QTest::keyClick(window, Qt::Key_Escape);
         }
         ProcessDeletes();
-        QVERIFY(w.Form->StatusWindow() == nullptr);
-        QVERIFY(w.Form->InfoWindow() == nullptr);
+        QVERIFY(w.Form->ShownStatusWindow() == nullptr);
+        QVERIFY(w.Form->ShownInfoWindow() == nullptr);
     }
 
     void closeUnloadsTheStatusWindow() {
         QTemporaryDir folder;
         TestWindow w;
         w.Open(WriteLog(folder, QStringLiteral("status.raw"), StatusLog(800)));
-        w.Form->FormDigital->trigger();
-        w.Form->StatusWindow()->Command1->click();
+        w.Form->DigitalStatusAction->trigger();
+        w.Form->ShownStatusWindow()->CloseButton->click();
         ProcessDeletes();
-        QVERIFY(w.Form->StatusWindow() == nullptr);
-        QCOMPARE(OpenWindowsNamed(QStringLiteral("Form3")), 0);
+        QVERIFY(w.Form->ShownStatusWindow() == nullptr);
+        QCOMPARE(OpenWindowsNamed(QStringLiteral("StatusWindow")), 0);
 
-        w.Form->FormDigital->trigger();
-        Form3* fresh = w.Form->StatusWindow();
+        w.Form->DigitalStatusAction->trigger();
+        StatusWindow* fresh = w.Form->ShownStatusWindow();
         QVERIFY(fresh != nullptr && fresh->isVisible());
-        QCOMPARE(fresh->Label1[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
+        QCOMPARE(fresh->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
 
         fresh->close();  // the window's own close box
         ProcessDeletes();
-        QVERIFY(w.Form->StatusWindow() == nullptr);
+        QVERIFY(w.Form->ShownStatusWindow() == nullptr);
     }
 
     void infoWindowExistsOnceWithTheVersionLine() {
         TestWindow w;
-        w.Form->MenuInfo->trigger();
-        Form2* info = w.Form->InfoWindow();
+        w.Form->InfoAction->trigger();
+        InfoWindow* info = w.Form->ShownInfoWindow();
         QVERIFY(info != nullptr && info->isVisible());
-        w.Form->MenuInfo->trigger();
-        QCOMPARE(w.Form->InfoWindow(), info);
-        QCOMPARE(OpenWindowsNamed(QStringLiteral("Form2")), 1);
+        w.Form->InfoAction->trigger();
+        QCOMPARE(w.Form->ShownInfoWindow(), info);
+        QCOMPARE(OpenWindowsNamed(QStringLiteral("InfoWindow")), 1);
         QCOMPARE(info->windowTitle(), QStringLiteral(" Info"));
-        QCOMPARE(info->Label1->text(), QStringLiteral("Orbilog"));
-        QCOMPARE(info->Label2->text(), QStringLiteral("Version 2.0.1    (20.03.2006)"));
+        QCOMPARE(info->TitleLabel->text(), QStringLiteral("Orbilog"));
+        QCOMPARE(info->VersionLabel->text(), QStringLiteral("Version 2.0.1    (20.03.2006)"));
         QVERIFY(!info->windowIcon().isNull());
         QVERIFY(info->windowIcon().cacheKey() != w.Form->windowIcon().cacheKey());
-        for (const QLabel* credit : {info->Label3, info->Label4, info->Label5}) QVERIFY(!credit->text().isEmpty());
+        for (const QLabel* credit : {info->FirstCredit, info->StripCaptions, info->ThirdCredit}) QVERIFY(!credit->text().isEmpty());
 
         info->close();
         ProcessDeletes();
-        QVERIFY(w.Form->InfoWindow() == nullptr);
-        w.Form->MenuInfo->trigger();
-        QVERIFY(w.Form->InfoWindow() != nullptr);
+        QVERIFY(w.Form->ShownInfoWindow() == nullptr);
+        w.Form->InfoAction->trigger();
+        QVERIFY(w.Form->ShownInfoWindow() != nullptr);
     }
 
     void bordersAndPlaces() {
         TestWindow w;
-        w.Form->FormDigital->trigger();
-        w.Form->MenuInfo->trigger();
-        Form3& status = *w.Form->StatusWindow();
-        Form2& info = *w.Form->InfoWindow();
+        w.Form->DigitalStatusAction->trigger();
+        w.Form->InfoAction->trigger();
+        StatusWindow& status = *w.Form->ShownStatusWindow();
+        InfoWindow& info = *w.Form->ShownInfoWindow();
 
         QCOMPARE(info.minimumSize(), QSize(290, 130));
         QCOMPARE(info.maximumSize(), QSize(290, 130));
@@ -166,21 +166,21 @@ private slots:
         QVERIFY(!(info.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(info.windowFlags() & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(status.windowTitle(), QStringLiteral("Form3"));
+        QCOMPARE(status.windowTitle(), QStringLiteral("StatusWindow"));
         QVERIFY(status.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(status.windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(status.Page->size(), QSize(706, 830));
         QVERIFY(status.screen()->availableGeometry().contains(status.frameGeometry()));
         QCOMPARE(status.width(), 706);
         QVERIFY(status.maximumSize().width() > 706);
-        QCOMPARE(status.Label2->text(), QStringLiteral("UO-11  Digital Status Channel"));
-        QVERIFY(status.Label2->font().bold());
-        QCOMPARE(status.Label2->font().pointSizeF(), 18.0);
+        QCOMPARE(status.Heading->text(), QStringLiteral("UO-11  Digital Status Channel"));
+        QVERIFY(status.Heading->font().bold());
+        QCOMPARE(status.Heading->font().pointSizeF(), 18.0);
 
         const auto places = [&] {
-            return QList<QRect>{status.Label2->geometry(),     status.Label1[0]->geometry(),
-                                status.Label1[47]->geometry(), status.Label1[48]->geometry(),
-                                status.Label1[95]->geometry(), status.Command1->geometry()};
+            return QList<QRect>{status.Heading->geometry(),     status.PointLabels[0]->geometry(),
+                                status.PointLabels[47]->geometry(), status.PointLabels[48]->geometry(),
+                                status.PointLabels[95]->geometry(), status.CloseButton->geometry()};
         };
         const QList<QRect> expected = {QRect(16, 8, 465, 33),  QRect(16, 48, 289, 17),  QRect(16, 800, 289, 17),
                                        QRect(320, 48, 289, 17), QRect(320, 800, 289, 17), QRect(624, 792, 65, 25)};
@@ -191,25 +191,25 @@ private slots:
         status.resize(706, 400);
         auto* scroll = status.findChild<QScrollArea*>();
         QVERIFY(scroll != nullptr);
-        scroll->ensureWidgetVisible(status.Command1);
-        const QRect close(status.Command1->mapTo(&status, QPoint()), status.Command1->size());
+        scroll->ensureWidgetVisible(status.CloseButton);
+        const QRect close(status.CloseButton->mapTo(&status, QPoint()), status.CloseButton->size());
         QVERIFY(status.rect().contains(close));
 
-        QCOMPARE(info.Label1->geometry(), QRect(16, 24, 265, 17));
-        QCOMPARE(info.Label2->geometry(), QRect(56, 48, 169, 17));
-        QCOMPARE(info.Line1->geometry().top(), 64);
-        QCOMPARE(info.Label5->geometry(), QRect(72, 112, 161, 17));
+        QCOMPARE(info.TitleLabel->geometry(), QRect(16, 24, 265, 17));
+        QCOMPARE(info.VersionLabel->geometry(), QRect(56, 48, 169, 17));
+        QCOMPARE(info.TopLine->geometry().top(), 64);
+        QCOMPARE(info.ThirdCredit->geometry(), QRect(72, 112, 161, 17));
     }
 
     void closingTheMainWindowClosesThem() {
         TestWindow w;
-        w.Form->FormDigital->trigger();
-        w.Form->MenuInfo->trigger();
+        w.Form->DigitalStatusAction->trigger();
+        w.Form->InfoAction->trigger();
         w.Form->close();
         ProcessDeletes();
-        QVERIFY(w.Form->StatusWindow() == nullptr);
-        QVERIFY(w.Form->InfoWindow() == nullptr);
-        QCOMPARE(OpenWindowsNamed(QStringLiteral("Form3")) + OpenWindowsNamed(QStringLiteral("Form2")), 0);
+        QVERIFY(w.Form->ShownStatusWindow() == nullptr);
+        QVERIFY(w.Form->ShownInfoWindow() == nullptr);
+        QCOMPARE(OpenWindowsNamed(QStringLiteral("StatusWindow")) + OpenWindowsNamed(QStringLiteral("InfoWindow")), 0);
     }
 };
 

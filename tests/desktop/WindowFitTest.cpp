@@ -47,7 +47,7 @@ int PlaceOnly(int argc, char** argv) {
     const QStringList saved = qEnvironmentVariable("ORBILOG_SAVED_PLACE").split(u' ', Qt::SkipEmptyParts);
     if (saved.size() == 2) QSettings().setValue(QStringLiteral("MainWindow/Position"), QPoint(saved[0].toInt(), saved[1].toInt()));
     TelemetryStore store;
-    Form1 form(store);
+    MainWindow form(store);
     form.PlaceAtStart();
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 3;
@@ -78,33 +78,33 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, scrolls);
         TestWindow w;
-        Form1& form = *w.Form;
+        MainWindow& form = *w.Form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect option = form.Option1[59]->geometry();
-        const QRect value = form.Text1[30]->geometry();
-        const QSize frame = form.Frame1->size();
+        const QRect option = form.ChannelButtons[59]->geometry();
+        const QRect value = form.ValueBoxes[30]->geometry();
+        const QSize frame = form.ChartFrame->size();
         const QSize chart = form.Chart().size();
-        const int counts = form.Text3[3]->width() + form.Text3[4]->width() + form.Text2->width();
-        const int exitBelowChart = form.CommandExit->y() - form.Frame1->geometry().bottom();
+        const int counts = form.RowCountsBox->width() + form.ValueCountsBox->width() + form.FrameCountBox->width();
+        const int exitBelowChart = form.ExitButton->y() - form.ChartFrame->geometry().bottom();
         const QSize client = form.Client()->size();
 
         form.resize(size.isValid() ? size : form.DefaultSize());
         QTRY_COMPARE(form.size(), size.isValid() ? size : form.DefaultSize());
         QApplication::processEvents();
 
-        QCOMPARE(form.Option1[59]->geometry(), option);
-        QCOMPARE(form.Text1[30]->geometry(), value);
+        QCOMPARE(form.ChannelButtons[59]->geometry(), option);
+        QCOMPARE(form.ValueBoxes[30]->geometry(), value);
         QCOMPARE(form.ClientScroll->verticalScrollBar()->isVisible(), scrolls);
         const QSize grown = form.Client()->size() - client;
         if (!scrolls) {
-            QCOMPARE(form.Frame1->size(), frame + grown);
+            QCOMPARE(form.ChartFrame->size(), frame + grown);
             QCOMPARE(form.Chart().size(), chart + grown);
-            QCOMPARE(form.Text3[3]->width() + form.Text3[4]->width() + form.Text2->width(), counts + grown.width());
+            QCOMPARE(form.RowCountsBox->width() + form.ValueCountsBox->width() + form.FrameCountBox->width(), counts + grown.width());
         }
-        QCOMPARE(form.CommandExit->y() - form.Frame1->geometry().bottom(), exitBelowChart);
-        QVERIFY(form.Client()->rect().contains(form.CommandExit->geometry()));
-        QVERIFY(form.Client()->rect().contains(form.Text2->geometry()));
+        QCOMPARE(form.ExitButton->y() - form.ChartFrame->geometry().bottom(), exitBelowChart);
+        QVERIFY(form.Client()->rect().contains(form.ExitButton->geometry()));
+        QVERIFY(form.Client()->rect().contains(form.FrameCountBox->geometry()));
     }
 
     void screens_data() {

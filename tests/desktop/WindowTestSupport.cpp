@@ -42,17 +42,17 @@ QString WriteLog(const QTemporaryDir& folder, const QString& name, const QString
     return path;
 }
 
-QStringList WindowSnapshot(Form1& form) {
+QStringList WindowSnapshot(MainWindow& form) {
     QStringList lines;
     for (const QLineEdit* box : form.findChildren<QLineEdit*>())
         lines.append(QStringLiteral("%1=%2 (stretch %3)").arg(box->objectName(), box->text()).arg(box->font().stretch()));
-    lines.append(QStringLiteral("Frame1=") + form.Frame1->title());
-    lines.append(QStringLiteral("chosen=%1").arg(form.Option1[0]->group()->checkedId()));
-    const QtMSChart1& chart = form.Chart();
+    lines.append(QStringLiteral("ChartFrame=") + form.ChartFrame->title());
+    lines.append(QStringLiteral("chosen=%1").arg(form.ChannelButtons[0]->group()->checkedId()));
+    const ChannelChart& chart = form.Chart();
     for (int row = 1; row <= chart.RowCount(); ++row)
         lines.append(QStringLiteral("chart row %1=%2 %3").arg(row).arg(chart.Data(row)).arg(chart.RowLabel(row)));
-    if (const Form3* status = form.StatusWindow()) {
-        for (const QLabel* line : status->Label1) lines.append(QStringLiteral("status ") + line->text());
+    if (const StatusWindow* status = form.ShownStatusWindow()) {
+        for (const QLabel* line : status->PointLabels) lines.append(QStringLiteral("status ") + line->text());
     } else {
         lines.append(QStringLiteral("no status window"));
     }
@@ -95,16 +95,16 @@ void ThrowawaySettings::Use() const {
 TestWindow::TestWindow(std::shared_ptr<ThrowawaySettings> settings) : Settings(std::move(settings)) {
     Settings->Use();
     Store = std::make_unique<TelemetryStore>();
-    Form = std::make_unique<Form1>(*Store);
+    Form = std::make_unique<MainWindow>(*Store);
     auto dialog = std::make_unique<ScriptedDialog>();
     Dialog = dialog.get();
-    Form->SetCommonDialog1(std::move(dialog));
+    Form->SetOpenDialog(std::move(dialog));
     Form->SetWarningSink([this](const QString& text) { Warnings.append(text); });
 }
 
 void TestWindow::Open(const QString& path) {
     Dialog->Answers.push_back(path);
-    Form->MenuFileOpen->trigger();
+    Form->OpenAction->trigger();
 }
 
 }  // namespace orbilog::test

@@ -31,13 +31,13 @@ QString WriteLog(const QTemporaryDir& folder, const QString& name, const QString
 // with its text and font stretch, the chart frame's caption, the chosen
 // channel, every chart row with its data and label, and the lines of the
 // status window when it is open.
-QStringList WindowSnapshot(Form1& form);
+QStringList WindowSnapshot(MainWindow& form);
 
 // Whether two stores hold the same log: path, frames, labels, words, counts.
 bool SameStore(const TelemetryStore& a, const TelemetryStore& b);
 
 // A file dialog that answers from a script and writes down how it was used.
-class ScriptedDialog final : public CommonDialog1 {
+class ScriptedDialog final : public OpenDialog {
 public:
     // The answers of the next ShowOpen calls, in order; "" is a cancel.
     std::deque<QString> Answers;
@@ -76,7 +76,7 @@ private:
 struct TestWindow {
     std::shared_ptr<ThrowawaySettings> Settings;
     std::unique_ptr<TelemetryStore> Store;
-    std::unique_ptr<Form1> Form;
+    std::unique_ptr<MainWindow> Form;
     ScriptedDialog* Dialog = nullptr;
     QStringList Warnings;
 

@@ -14,8 +14,8 @@ namespace orbilog::testing {
 class RecordedFields : public StatusFields {
 public:
     void Write(FieldId field, std::string_view text) override {
-        writes.emplace_back(FieldName(field), std::string(text));
-        last[FieldName(field)] = std::string(text);
+        writes.emplace_back(FieldKey(field), std::string(text));
+        last[FieldKey(field)] = std::string(text);
     }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
     bool WantsEveryWrite() const override { return everyWrite; }

@@ -17,7 +17,7 @@ public:
     explicit FrameCapture(TelemetryStore& store) : store_(store) {}
 
     void Write(FieldId field, std::string_view text) override {
-        if (field != Text3(0)) return;  // the date: written once per frame header
+        if (field != field::Date) return;  // the date: written once per frame header
         const int frame = store_.CurrentFrame;
         if (frame > 0) TakeWords(frame - 1);
         Dates[static_cast<std::size_t>(frame)] = text;

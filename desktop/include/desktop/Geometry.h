@@ -15,7 +15,7 @@ inline QRect Twips(int left, int top, int width, int height) {
     return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
 }
 
-// The object name of an element of a control array: "Label1(48)".
+// The object name of an element of a control array: "ChannelName(48)".
 inline QString Indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }

@@ -59,7 +59,7 @@ public:
     TrendMenu& ChartContextMenu() const { return *menu_; }
     QComboBox* ChannelBox() const { return channelBox_; }
     ArchivedPassView* PassView() const { return passView_; }
-    QAction* MenuFileAddLogs = nullptr;
+    QAction* AddLogsAction = nullptr;
 
 signals:
     void AddLogsRequested();

@@ -11,21 +11,21 @@ namespace orbilog {
 
 // The Info window: title, version and three credit lines. Fixed size;
 // closing it deletes it.
-class Form2 : public QWidget {
+class InfoWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form2(QWidget* parent = nullptr);
+    explicit InfoWindow(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QFrame* Line1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
+    QLabel* TitleLabel = nullptr;
+    QLabel* VersionLabel = nullptr;
+    QFrame* TopLine = nullptr;
+    QLabel* FirstCredit = nullptr;
+    QLabel* StripCaptions = nullptr;
+    QLabel* ThirdCredit = nullptr;
 
 private:
-    void Form2_Load();
+    void OnLoad();
 };
 
 // The release date the Info window shows beside OrbilogVersion.

@@ -30,21 +30,21 @@ namespace orbilog {
 
 class AddLogsRun;
 class ChartMenu;
-class Form2;
+class InfoWindow;
 class HistoryWindow;
-class Form3;
+class StatusWindow;
 class LogFollowController;
 
 // The main window: the channel grid, the status strip, the chart of the chosen
 // channel and the menu bar. Every control carries its name, with its index
-// for the control arrays, as its object name: "Text1(5)", "Option1(0)".
-class Form1 : public QMainWindow {
+// in a row of them, as its object name: "ValueBox(5)", "ChannelButton(0)".
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     // The window works on the program's one store, which outlives it.
-    explicit Form1(TelemetryStore& store, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(TelemetryStore& store, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Places the window at its default size in the middle of its screen's
     // free area, made smaller when that area is.
@@ -86,28 +86,30 @@ public:
 
     // Seams: the file dialog of the Open command, and where the warning after
     // an incomplete load goes (a message box unless replaced).
-    void SetCommonDialog1(std::unique_ptr<CommonDialog1> dialog);
+    void SetOpenDialog(std::unique_ptr<OpenDialog> dialog);
     using WarningSink = std::function<void(const QString& text)>;
     void SetWarningSink(WarningSink sink);
 
     StatusFields& Fields() { return fields_; }
+    // The box that shows a status field.
+    QLineEdit* FieldBox(FieldId field) const;
     // The digital status and Info windows while they are open, else null.
-    Form3* StatusWindow() const;
-    Form2* InfoWindow() const;
-    QtMSChart1& Chart() { return *chart_; }
+    StatusWindow* ShownStatusWindow() const;
+    InfoWindow* ShownInfoWindow() const;
+    ChannelChart& Chart() { return *chart_; }
     ChartMenu& ChartContextMenu() { return *chartMenu_; }
 
     // Event handlers.
-    void MenuFileOpen_Click();
-    void MenuFileOpenArchive_Click();
-    void MenuFileAddLogs_Click();
-    void MenuFileRecent_Click(int index);
-    void MenuFileExit_Click();
-    void CommandExit_Click();
-    void FormDigital_Click();
-    void MenuInfo_Click();
-    void Option1_Click(std::int16_t index);
-    void MenuFileFollow_Click(bool checked);
+    void OnOpen();
+    void OnOpenArchive();
+    void OnAddLogs();
+    void OnRecent(int index);
+    void OnExit();
+    void OnExitButton();
+    void OnDigitalStatus();
+    void OnInfo();
+    void OnChannelChosen(std::int16_t index);
+    void OnFollow(bool checked);
 
     // Opens the log at path as File, Open does, and keeps it under watch.
     void FollowLog(const QString& path);
@@ -115,30 +117,34 @@ public:
     LogFollowController& Follower() { return *follow_; }
 
     // The controls, owned by the window.
-    std::array<QRadioButton*, AnalogChannels> Option1{};
-    std::array<QLabel*, AnalogChannels> Label1{};
-    std::array<QLineEdit*, AnalogChannels> Text1{};
-    std::array<QLabel*, AnalogChannels> Label2{};
-    std::array<QLabel*, 3> Label4{};
-    std::array<QLineEdit*, 5> Text3{};
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QPushButton* CommandExit = nullptr;
-    QLabel* LabelFollow = nullptr;  // "Following" beside the path while the log is watched
+    std::array<QRadioButton*, AnalogChannels> ChannelButtons{};
+    std::array<QLabel*, AnalogChannels> ChannelNames{};
+    std::array<QLineEdit*, AnalogChannels> ValueBoxes{};
+    std::array<QLabel*, AnalogChannels> UnitLabels{};
+    std::array<QLabel*, 3> StripCaptions{};
+    QLineEdit* DateBox = nullptr;
+    QLineEdit* FirstTimeBox = nullptr;
+    QLineEdit* LastTimeBox = nullptr;
+    QLineEdit* RowCountsBox = nullptr;
+    QLineEdit* ValueCountsBox = nullptr;
+    QLineEdit* FrameCountBox = nullptr;
+    QLineEdit* PathBox = nullptr;
+    QGroupBox* ChartFrame = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QLabel* FollowingLabel = nullptr;  // "Following" beside the path while the log is watched
     QScrollArea* ClientScroll = nullptr;  // scrolls the client area when the window is smaller
-    QFrame* Line1 = nullptr;
-    QFrame* Line2 = nullptr;
-    QMenu* MnuFile = nullptr;
-    QAction* MenuFileOpen = nullptr;
-    QAction* MenuFileFollow = nullptr;
-    QAction* MenuFileOpenArchive = nullptr;
-    QAction* MenuFileAddLogs = nullptr;
+    QFrame* TopLine = nullptr;
+    QFrame* StripLine = nullptr;
+    QMenu* FileMenu = nullptr;
+    QAction* OpenAction = nullptr;
+    QAction* FollowAction = nullptr;
+    QAction* OpenArchiveAction = nullptr;
+    QAction* AddLogsAction = nullptr;
     // The recent logs in the File menu, newest first; hidden when unused.
-    std::array<QAction*, RecentLogs::Capacity> MenuFileRecent{};
-    QAction* MenuFileExit = nullptr;
-    QAction* FormDigital = nullptr;
-    QAction* MenuInfo = nullptr;
+    std::array<QAction*, RecentLogs::Capacity> RecentActions{};
+    QAction* ExitAction = nullptr;
+    QAction* DigitalStatusAction = nullptr;
+    QAction* InfoAction = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,7 +162,7 @@ private:
     void BuildChartMenu();
     void BuildLayout();
     void PlaceControls(const QSize& client);
-    void Form1_Load();
+    void OnLoad();
     void StartFromCleanWindow();
     void UpdateRecentMenu();
     void BuildFollow();
@@ -170,18 +176,18 @@ private:
     TelemetryStore& store_;
     QWidget* client_ = nullptr;
     bool fitAfterShow_ = false;
-    Form1StatusFields fields_;
-    std::unique_ptr<CommonDialog1> commonDialog1_;
+    MainWindowFields fields_;
+    std::unique_ptr<OpenDialog> openDialog_;
     WarningSink warn_;
-    QButtonGroup* option1Group_ = nullptr;
-    QtMSChart1* chart_ = nullptr;
+    QButtonGroup* channelGroup_ = nullptr;
+    ChannelChart* chart_ = nullptr;
     ChartMenu* chartMenu_ = nullptr;
     int chartedChannel_ = -1;  // the channel last drawn, -1 before the first
     QAction* recentSeparator_ = nullptr;
     LogFollowController* follow_ = nullptr;
     bool ending_ = false;
-    QPointer<Form3> form3_;
-    QPointer<Form2> form2_;
+    QPointer<StatusWindow> statusWindow_;
+    QPointer<InfoWindow> infoWindow_;
     QPointer<HistoryWindow> history_;
 };
 

@@ -6,14 +6,14 @@
 
 namespace orbilog {
 
-class Form1;
+class MainWindow;
 
 // The status fields as the main window's text boxes show them. Values come
 // with "." and are shown with the decimal separator of the window's locale;
 // while busy the wait cursor shows.
-class Form1StatusFields final : public StatusFields {
+class MainWindowFields final : public StatusFields {
 public:
-    explicit Form1StatusFields(Form1& form) : form_(form) {}
+    explicit MainWindowFields(MainWindow& form) : form_(form) {}
 
     void Write(FieldId field, std::string_view text) override;
     void SetBusy(bool busy) override;
@@ -24,7 +24,7 @@ public:
     bool WantsEveryWrite() const override { return false; }
 
 private:
-    Form1& form_;
+    MainWindow& form_;
     bool busy_ = false;
 };
 

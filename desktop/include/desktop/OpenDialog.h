@@ -9,9 +9,9 @@ namespace orbilog {
 
 // The file-open dialog of the main window, reduced to the operations the Open
 // command uses. Tests put a scripted dialog in its place.
-class CommonDialog1 {
+class OpenDialog {
 public:
-    virtual ~CommonDialog1() = default;
+    virtual ~OpenDialog() = default;
 
     virtual void SetFileName(const QString& fileName) = 0;
     // Pairs of shown text and pattern, all joined by "|":
@@ -28,9 +28,9 @@ public:
 };
 
 // The dialog over QFileDialog.
-class QtCommonDialog1 final : public CommonDialog1 {
+class QtOpenDialog final : public OpenDialog {
 public:
-    explicit QtCommonDialog1(QWidget* owner);
+    explicit QtOpenDialog(QWidget* owner);
 
     void SetFileName(const QString& fileName) override;
     void SetFilter(const QString& filter) override;

@@ -16,12 +16,11 @@ public:
     void SetBusy(bool) override {}
     bool WantsEveryWrite() const override { return false; }  // only the last texts are printed
 
-    // The fields that were written, in the order Text1(0..59), Text2, Text3(0..4), Text4.
-    const std::array<std::optional<std::string>, 67>& Texts() const { return texts_; }
-    static FieldId FieldAt(int slot);
+    // The fields that were written, by slot (SlotOf, FieldAtSlot).
+    const std::array<std::optional<std::string>, FieldSlots>& Texts() const { return texts_; }
 
 private:
-    std::array<std::optional<std::string>, 67> texts_;
+    std::array<std::optional<std::string>, FieldSlots> texts_;
 };
 
 }  // namespace orbilog::output

@@ -5,28 +5,45 @@
 
 namespace orbilog {
 
-// The main window's text fields into which the decoding writes.
+// The texts a load reports, by what they show. The main window shows each in
+// a box of its own; orbilog-decode writes them under their keys (FieldKey).
 enum class FieldKind {
-    Text1,  // value box of analog channel 0..59
-    Text2,  // frame count
-    Text3,  // 0 date, 1 first frame time, 2 last frame time, 3 row counts, 4 value counts
-    Text4,  // log path
+    ValueBox,     // the newest value of analog channel 0..59 (Index)
+    FrameCount,   // "501 records"
+    Date,         // the date of the last frame header
+    FirstTime,    // the time of the first frame
+    LastTime,     // the time of the last frame
+    RowCounts,    // "3501 good / 29 bad raws"
+    ValueCounts,  // "34730 good / 246 bad values"
+    LogPath,      // the path of the log
 };
 
 struct FieldId {
     FieldKind Kind;
-    int Index = 0;  // 0 for Text2 and Text4
+    int Index = 0;  // the channel of a value box; 0 for every other field
 
     friend bool operator==(const FieldId&, const FieldId&) = default;
 };
 
-inline FieldId Text1(int channel) { return {FieldKind::Text1, channel}; }
-inline FieldId Text2() { return {FieldKind::Text2, 0}; }
-inline FieldId Text3(int index) { return {FieldKind::Text3, index}; }
-inline FieldId Text4() { return {FieldKind::Text4, 0}; }
+namespace field {
+constexpr FieldId ValueBox(int channel) { return {FieldKind::ValueBox, channel}; }
+inline constexpr FieldId FrameCount{FieldKind::FrameCount};
+inline constexpr FieldId Date{FieldKind::Date};
+inline constexpr FieldId FirstTime{FieldKind::FirstTime};
+inline constexpr FieldId LastTime{FieldKind::LastTime};
+inline constexpr FieldId RowCounts{FieldKind::RowCounts};
+inline constexpr FieldId ValueCounts{FieldKind::ValueCounts};
+inline constexpr FieldId LogPath{FieldKind::LogPath};
+}  // namespace field
 
-// "Text1(7)", "Text2", "Text3(4)", "Text4".
-std::string FieldName(FieldId field);
+// Every field in the order of its key: the 60 value boxes, then the others.
+inline constexpr int FieldSlots = 67;
+int SlotOf(FieldId field);   // 0..66; -1 for a value box outside 0..59
+FieldId FieldAtSlot(int slot);
+
+// The key a field goes by in orbilog-decode's JSON and in stored outputs and
+// scripts that read it: "Text1(7)", "Text2", "Text3(4)", "Text4".
+std::string FieldKey(FieldId field);
 
 // Where the decoding reports. Each write replaces the field's whole text
 // (UTF-8); values are written with "." as decimal separator, and a window

@@ -19,9 +19,9 @@ namespace orbilog {
 // The chart of the main window as the window uses it: a grid of rows with
 // one data cell and one label per row, drawn as one series. Rows and columns
 // count from 1. The window only sets; it reads nothing back.
-class MSChart1 {
+class ChartGrid {
 public:
-    virtual ~MSChart1() = default;
+    virtual ~ChartGrid() = default;
 
     // Makes the grid exactly this many rows long; it keeps its one column.
     virtual void SetRowCount(std::int16_t rows) = 0;
@@ -49,11 +49,11 @@ public:
 // the marker, tells the row's label and data. Shift+F10 and the Menu key open
 // the context menu; the keyboard focus shows as a frame. A new row count keeps the
 // stretch of rows the user zoomed to while the rows are as many or more.
-class QtMSChart1 final : public QChartView, public MSChart1 {
+class ChannelChart final : public QChartView, public ChartGrid {
     Q_OBJECT
 
 public:
-    explicit QtMSChart1(QWidget* parent = nullptr);
+    explicit ChannelChart(QWidget* parent = nullptr);
 
     void SetRowCount(std::int16_t rows) override;
     void SetRow(std::int16_t row) override;

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace orbilog {
 
-class QtMSChart1;
+class ChannelChart;
 
 // Pictures of a chart (the pass chart, the trend) as it is shown: its zoom,
 // its labels, its marker, under a caption that says what they show (one line
@@ -30,6 +30,6 @@ QString SaveChartImage(QChartView& chart, const QString& path, const QString& ca
 void CopyChartImage(QChartView& chart, const QString& caption);
 
 // "frames 09:30:12 to 09:41:07": the times of the first and last rows shown.
-QString ShownFramesText(const QtMSChart1& chart);
+QString ShownFramesText(const ChannelChart& chart);
 
 }  // namespace orbilog

@@ -15,7 +15,7 @@ class QWidget;
 
 namespace orbilog {
 
-class QtMSChart1;
+class ChannelChart;
 
 // The save dialog of the chart's menu, reduced to what the menu uses. Tests
 // put a scripted dialog in its place.
@@ -57,7 +57,7 @@ public:
     // The caption the pictures carry: what is charted, from when.
     using CaptionSource = std::function<QString()>;
 
-    ChartMenu(QtMSChart1* chart, CsvSource csv, NameSource name, WarningSink warn);
+    ChartMenu(ChannelChart* chart, CsvSource csv, NameSource name, WarningSink warn);
 
     void SetSaveDialog(std::unique_ptr<ChartSaveDialog> dialog) { dialog_ = std::move(dialog); }
     void SetWarningSink(WarningSink warn) { warn_ = std::move(warn); }
@@ -91,7 +91,7 @@ public:
 private:
     void Popup(const QPoint& globalPosition);
 
-    QtMSChart1* chart_;
+    ChannelChart* chart_;
     CsvSource csv_;
     NameSource name_;
     WarningSink warn_;
