@@ -1,14 +1,12 @@
 #include "archive/ArchivedSizes.h"
 
+#include "archive/Layout.h"
+
 namespace orbilog::archive {
 
 ArchivedSizes::ArchivedSizes(const std::string& archivePath) {
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(archivePath.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    db_.reset(raw);
-    if (code != SQLITE_OK) throw ArchiveError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
-    sqlite3_busy_timeout(raw, 60000);
-    query_.emplace(raw, "SELECT DISTINCT bytes FROM logs WHERE path = ?1 AND bytes IS NOT NULL");
+    db_ = Connect(archivePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    query_.emplace(db_.get(), sql::SizesOfPath);
 }
 
 std::vector<std::uint64_t> ArchivedSizes::Of(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "archive/Checkpointer.h"
 
+#include "archive/Layout.h"
+
 namespace orbilog::archive {
 namespace {
 
@@ -9,16 +11,18 @@ constexpr int StartPages = 1000;
 // 64 MiB of log).
 constexpr int HoldPages = 4096;
 
+// A second connection, or none when it cannot be had: then the writer
+// keeps SQLite's own checkpoints.
 Database OpenSecond(const std::string& path) {
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Database db(raw);
-    if (code != SQLITE_OK) return nullptr;
-    // Whichever connection closes last checkpoints: the writer, after this one.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, 1000);
-    if (sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
-    return db;
+    try {
+        Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        // Whichever connection closes last checkpoints: the writer, after this one.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Execute(db.get(), sql::SecondConnectionSettings);
+        return db;
+    } catch (const ArchiveError&) {
+        return nullptr;
+    }
 }
 
 }  // namespace

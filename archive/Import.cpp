@@ -8,7 +8,7 @@
 #include "archive/Checkpointer.h"
 #include "archive/Digest.h"
 #include "archive/FrameCapture.h"
-#include "archive/Layout.h"
+#include "archive/Open.h"
 #include "archive/Prepare.h"
 #include "archive/Writer.h"
 #include "telemetry/LoadAhead.h"

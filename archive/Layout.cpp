@@ -4,31 +4,23 @@
 #include <utility>
 #include <vector>
 
-#include "archive/Calibration.h"
-#include "archive/Migrate.h"
-#include "SchemaSql.h"
-
 namespace orbilog::archive {
 namespace {
 
-enum class Found { Empty, Previous, Current, Newer, Foreign };
-
-// How long a process waits for another that writes to the archive.
-constexpr int BusyTimeoutMs = 60000;
-
 std::vector<std::string> Columns(sqlite3* db, const char* table) {
-    Statement query(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    Statement query(db, sql::Columns);
     query.Bind(1, std::string_view(table));
     std::vector<std::string> names;
     while (query.Step()) names.push_back(query.Text(0));
     return names;
 }
 
-// What the database holds, read without changing it.
+}  // namespace
+
 Found Inspect(sqlite3* db) {
-    const std::int64_t version = QueryInteger(db, "PRAGMA user_version");
+    const std::int64_t version = QueryInteger(db, sql::Version);
     std::set<std::pair<std::string, std::string>> objects;
-    Statement query(db, "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+    Statement query(db, sql::Objects);
     while (query.Step()) objects.emplace(query.Text(0), query.Text(1));
 
     if (version > CurrentLayout) return Found::Newer;
@@ -64,66 +56,28 @@ Found Inspect(sqlite3* db) {
     return Found::Foreign;
 }
 
-void Refuse(Found found) {
-    if (found == Found::Newer) throw ArchiveError("made by a newer orbilog-decode (its layout is unknown here)");
-    if (found == Found::Foreign) throw ArchiveError("not an Orbilog archive");
+std::string Refusal(Found found) {
+    if (found == Found::Newer) return "made by a newer orbilog-decode (its layout is unknown here)";
+    if (found == Found::Foreign) return "not an Orbilog archive";
+    return {};
 }
 
-// Switching to WAL takes the database for itself a moment, and SQLite does
-// not wait for that through the busy timeout: wait here, as long.
-void UseWriteAheadLog(sqlite3* db) {
-    for (int waited = 0;; waited += 50) {
-        const int code = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        if (code != SQLITE_BUSY || waited >= BusyTimeoutMs) return Check(db, code);
-        sqlite3_sleep(50);
-    }
+std::string MissingReadings(int frames) {
+    std::string readings(2 * static_cast<std::size_t>(frames), '\xBF');
+    for (std::size_t at = 0; at < readings.size(); at += 2) readings[at] = '\xDF';
+    return readings;
 }
 
-}  // namespace
+void PutReading(std::string& readings, std::size_t frame, int reading) {
+    const int code = 128 + reading;
+    readings[2 * frame] = static_cast<char>(0xC0 | (code >> 6));
+    readings[2 * frame + 1] = static_cast<char>(0x80 | (code & 0x3F));
+}
 
-Database OpenArchive(const std::string& path) {
-    // SQLite counts the memory it holds under a process-wide mutex at every
-    // allocation, which the writer and the checkpointing thread then take in
-    // turn; nothing here reads the count. It can be turned off only before
-    // SQLite's first use: a later call is refused and changes nothing.
-    [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Database db(raw);
-    if (code != SQLITE_OK) throw ArchiveError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
-    sqlite3_extended_result_codes(raw, 1);
-    // A refused database in WAL mode is not even checkpointed on close.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    Found found;
-    {
-        Transaction look(raw, "BEGIN");
-        found = Inspect(raw);
-    }
-    Refuse(found);
-    if (found == Found::Empty) Execute(raw, "PRAGMA page_size = 16384");
-    UseWriteAheadLog(raw);
-    Execute(raw, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768");
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    if (found != Found::Current) {
-        // Another process may have created or upgraded it meanwhile: look again as the one writer.
-        Transaction change(raw);
-        found = Inspect(raw);
-        Refuse(found);
-        if (found == Found::Empty) {
-            Execute(raw, SchemaSql);
-            FillCalibration(raw);
-            Execute(raw, "PRAGMA user_version = 2");
-        } else if (found == Found::Previous) {
-            MigrateFromPrevious(raw);
-            Execute(raw, "PRAGMA user_version = 2");
-        }
-        change.Commit();
-    }
-    return db;
+int ReadingAt(const std::string& readings, std::size_t frame) {
+    if (2 * frame + 1 >= readings.size()) return MissingReading;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(readings.data()) + 2 * frame;
+    return (((bytes[0] & 0x1F) << 6) | (bytes[1] & 0x3F)) - 128;
 }
 
 }  // namespace orbilog::archive

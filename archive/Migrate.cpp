@@ -6,7 +6,7 @@
 #include <string>
 
 #include "archive/Calibration.h"
-#include "archive/Readings.h"
+#include "archive/Layout.h"
 #include "SchemaSql.h"
 #include "archive/Stamp.h"
 #include "telemetry/ValueTable.h"
@@ -15,10 +15,8 @@ namespace orbilog::archive {
 namespace {
 
 void MoveFrames(sqlite3* db) {
-    Statement old(db, "SELECT log, frame, date, time, d60, d61, d62, d63, d64, d65, d66, d67, d68, d69 FROM frames_v1");
-    Statement insert(db,
-                     "INSERT INTO frames (log_id, frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, "
-                     "d68, d69) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+    Statement old(db, sql::PreviousFrames);
+    Statement insert(db, sql::InsertFrame);
     while (old.Step()) {
         const std::string date = old.Text(2), time = old.Text(3);
         const auto stamp = StampSeconds(date, time);
@@ -43,7 +41,7 @@ void MoveFrames(sqlite3* db) {
 // through the calibration table the schema has just filled.
 void MoveValues(sqlite3* db) {
     std::map<std::pair<std::int64_t, std::uint64_t>, int> readingOf;
-    Statement calibration(db, "SELECT channel, reading, value FROM calibration ORDER BY reading DESC");
+    Statement calibration(db, sql::CalibrationByReading);
     while (calibration.Step()) {
         // The layout before kept values only: one reading that gives the value stands for it.
         const int channel = static_cast<int>(calibration.Integer(0));
@@ -51,15 +49,13 @@ void MoveValues(sqlite3* db) {
         readingOf[{channel, std::bit_cast<std::uint64_t>(calibration.Real(2))}] = reading;
     }
 
-    Statement old(db,
-                  "SELECT c.log, c.channel, l.frames, j.key, j.value FROM channel_values_v1 AS c "
-                  "JOIN logs_v1 AS l ON l.id = c.log CROSS JOIN json_each(c.series) AS j "
-                  "WHERE j.type <> 'null' ORDER BY c.log, c.channel");
-    Statement insert(db, "INSERT INTO readings (key, log_id, channel, readings) VALUES (64 * ?1 + ?2, ?1, ?2, ?3)");
+    Statement old(db, sql::PreviousValues);
+    Statement insert(db, sql::InsertReadings);
     std::int64_t log = -1, channel = -1;
     std::string readings;
     const auto flush = [&] {
-        if (log >= 0) insert.Bind(1, log).Bind(2, channel).BindBlob(3, readings).Run();
+        if (log >= 0)
+            insert.Bind(1, ReadingKey(log, static_cast<int>(channel))).Bind(2, log).Bind(3, channel).BindBlob(4, readings).Run();
     };
     while (old.Step()) {
         if (old.Integer(0) != log || old.Integer(1) != channel) {
@@ -81,21 +77,13 @@ void MoveValues(sqlite3* db) {
 }  // namespace
 
 void MigrateFromPrevious(sqlite3* db) {
-    Execute(db,
-            "DROP VIEW samples; DROP INDEX frames_by_stamp; DROP INDEX channel_values_by_log; "
-            "ALTER TABLE logs RENAME TO logs_v1; ALTER TABLE frames RENAME TO frames_v1; "
-            "ALTER TABLE channel_values RENAME TO channel_values_v1;");
+    Execute(db, sql::SetPreviousAside);
     Execute(db, SchemaSql);
     FillCalibration(db);
-    Execute(db,
-            "INSERT INTO logs (id, path, sha256, frames, outcome, good_values, bad_values, added) "
-            "SELECT id, path, sha256, frames, outcome, good_values, bad_values, added FROM logs_v1");
+    Execute(db, sql::MovePreviousLogs);
     MoveFrames(db);
     MoveValues(db);
-    Execute(db,
-            "DROP TABLE channel_values_v1; DROP TABLE frames_v1; DROP TABLE logs_v1; "
-            "UPDATE logs SET first_stamp = (SELECT min(stamp) FROM frames WHERE log_id = logs.id), "
-            "last_stamp = (SELECT max(stamp) FROM frames WHERE log_id = logs.id);");
+    Execute(db, sql::DropPrevious);
 }
 
 }  // namespace orbilog::archive

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "archive/Readings.h"
+#include "archive/Layout.h"
 #include "archive/Stamp.h"
 
 namespace orbilog::archive {

@@ -2,6 +2,30 @@
 
 namespace orbilog::archive {
 
+Database Connect(const std::string& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    if (code != SQLITE_OK) throw ArchiveError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    return db;
+}
+
+std::string FileUri(const std::string& path, const char* options) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + '?' + options;
+}
+
 void Check(sqlite3* db, int code) {
     if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) throw ArchiveError(sqlite3_errmsg(db));
 }

@@ -3,22 +3,10 @@
 #include <charconv>
 #include <chrono>
 
+#include "output/CsvText.h"
+
 namespace orbilog::archive {
 namespace {
-
-// A cell in double quotes, inner quotes doubled, when it needs them.
-void AppendCell(std::string& out, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
 
 void AppendNumber(std::string& out, auto value) {
     char buffer[32];
@@ -57,21 +45,21 @@ std::string UtcStampText(std::int64_t stamp) {
 
 std::string TrendCsv(const std::vector<TrendPoint>& points, std::size_t first, std::size_t last,
                      const std::function<std::string(std::int64_t logId)>& pathOf) {
-    std::string out = "stamp,log_id,path,frame,value\r\n";
+    std::string text;
+    output::StringSink sink{text};
+    output::CsvWriter csv(sink);
+    for (const char* title : {"stamp", "log_id", "path", "frame", "value"}) csv.Text(title);
+    csv.EndRow();
     for (std::size_t i = first; i <= last && i < points.size(); ++i) {
         const TrendPoint& point = points[i];
-        out += UtcStampText(point.Stamp);
-        out += ',';
-        AppendNumber(out, point.LogId);
-        out += ',';
-        AppendCell(out, pathOf(point.LogId));
-        out += ',';
-        AppendNumber(out, point.Frame);
-        out += ',';
-        AppendNumber(out, point.Value);
-        out += "\r\n";
+        csv.Text(UtcStampText(point.Stamp));
+        csv.Integer(point.LogId);
+        csv.Text(pathOf(point.LogId));
+        csv.Integer(point.Frame);
+        csv.Real(point.Value);
+        csv.EndRow();
     }
-    return out;
+    return text;
 }
 
 }  // namespace orbilog::archive

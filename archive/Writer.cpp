@@ -1,23 +1,19 @@
 #include "archive/Writer.h"
 
+#include "archive/Layout.h"
+
 namespace orbilog::archive {
 
 Writer::Writer(sqlite3* db)
     : db_(db),
-      findSha_(db, "SELECT 1 FROM logs WHERE sha256 = ?1"),
-      findGrown_(db, "SELECT id FROM logs WHERE path = ?1 AND bytes = ?2 AND sha256 = ?3"),
-      // Foreign keys stay off (checking them costs a search per row): a log
-      // is taken out with its rows by hand.
-      removeFrames_(db, "DELETE FROM frames WHERE log_id = ?1"),
-      removeReadings_(db, "DELETE FROM readings WHERE key BETWEEN 64 * ?1 AND 64 * ?1 + 63"),
-      removeLog_(db, "DELETE FROM logs WHERE id = ?1"),
-      insertLog_(db,
-                 "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, "
-                 "bytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-      insertFrame_(db,
-                   "INSERT INTO frames (log_id, frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, "
-                   "d68, d69) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"),
-      insertReadings_(db, "INSERT INTO readings (key, log_id, channel, readings) VALUES (64 * ?1 + ?2, ?1, ?2, ?3)") {}
+      findSha_(db, sql::FindSha),
+      findGrown_(db, sql::FindGrown),
+      removeFrames_(db, sql::RemoveFrames),
+      removeReadings_(db, sql::RemoveReadings),
+      removeLog_(db, sql::RemoveLog),
+      insertLog_(db, sql::InsertLog),
+      insertFrame_(db, sql::InsertFrame),
+      insertReadings_(db, sql::InsertReadings) {}
 
 Writer::Result Writer::Add(const DecodedLog& log, const std::vector<LogPrefix>& prefixes) {
     Transaction transaction(db_);
@@ -35,7 +31,7 @@ Writer::Result Writer::Add(const DecodedLog& log, const std::vector<LogPrefix>& 
     }
     for (const std::int64_t id : grownFrom) {
         removeFrames_.Bind(1, id).Run();
-        removeReadings_.Bind(1, id).Run();
+        removeReadings_.Bind(1, FirstReadingKey(id)).Bind(2, LastReadingKey(id)).Run();
         removeLog_.Bind(1, id).Run();
     }
     Insert(log);
@@ -72,7 +68,8 @@ void Writer::Insert(const DecodedLog& log) {
 
     for (int channel = 0; channel < AnalogChannels; ++channel) {
         const std::string& readings = prepared.Readings[static_cast<std::size_t>(channel)];
-        if (!readings.empty()) insertReadings_.Bind(1, id).Bind(2, channel).BindBlob(3, readings).Run();
+        if (!readings.empty())
+            insertReadings_.Bind(1, ReadingKey(id, channel)).Bind(2, id).Bind(3, channel).BindBlob(4, readings).Run();
     }
 }
 

@@ -15,10 +15,7 @@ namespace orbilog {
 namespace {
 
 using archive::Database;
-using testing::Decode;
-using testing::Header;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 
 // Every row of the archive but the time each log was added, as text.
 std::vector<std::string> Content(const std::string& path) {

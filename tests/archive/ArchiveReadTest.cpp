@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ArchiveFixtures.h"
 #include "archive/Reader.h"
 #include "support/DecoderRun.h"
 #include "support/TestSupport.h"
@@ -22,21 +23,9 @@ using archive::Execute;
 using archive::RecogniseArchive;
 using archive::Statement;
 using archive::TrendPoint;
-using testing::Decode;
-using testing::Header;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Database OpenPlain(const std::string& path) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    return Database(raw);
-}
+Database OpenPlain(const std::string& path) { return archive::Connect(path, SQLITE_OPEN_READWRITE); }
 
 // Two logs: the sample pass, and one whose second frame has no valid stamp
 // and whose third frame comes before its first.
@@ -108,16 +97,12 @@ TEST_F(ArchiveReadTest, PassesAndTheFramesOfAPassAreTheArchives) {
 
 TEST_F(ArchiveReadTest, RefusedDatabasesAreLeftAsTheyWere) {
     const std::string foreign = odd.folder() + "/foreign.db";
-    {
-        const Database other = OpenPlain(foreign);
-        Execute(other.get(), "PRAGMA journal_mode = WAL; CREATE TABLE logs (x); INSERT INTO logs VALUES (1)");
-    }
+    MakeDatabase(foreign, "PRAGMA journal_mode = WAL; CREATE TABLE logs (x); INSERT INTO logs VALUES (1)");
     const std::string newer = odd.folder() + "/newer.db";
     std::filesystem::copy_file(db, newer);
     Execute(OpenPlain(newer).get(), "PRAGMA user_version = 3");
     const std::string older = odd.folder() + "/older.db";
-    Execute(OpenPlain(older).get(),
-            "CREATE TABLE logs (id); CREATE TABLE frames (log); CREATE TABLE channel_values (log)");
+    MakeDatabase(older, PreviousLayout);
 
     const struct {
         std::string path;
@@ -130,16 +115,55 @@ TEST_F(ArchiveReadTest, RefusedDatabasesAreLeftAsTheyWere) {
         {odd.folder() + "/missing.db", ArchiveKind::Unreadable},
     };
     for (const auto& c : cases) {
-        const std::string before = FileBytes(c.path);
+        const std::string before = ReadBytes(c.path);
         const auto files = std::distance(std::filesystem::directory_iterator(odd.folder()), {});
         EXPECT_EQ(RecogniseArchive(c.path).Kind, c.kind) << c.path;
         EXPECT_THROW(ArchiveReader{c.path}, ArchiveError) << c.path;
-        EXPECT_EQ(FileBytes(c.path), before) << c.path;
+        EXPECT_EQ(ReadBytes(c.path), before) << c.path;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(odd.folder()), {}), files) << c.path;
         EXPECT_FALSE(std::filesystem::exists(c.path + "-wal")) << c.path;
         EXPECT_FALSE(std::filesystem::exists(c.path + "-shm")) << c.path;
     }
     EXPECT_EQ(RecogniseArchive(db).Kind, ArchiveKind::Archive);
+}
+
+// What the history window says of a database and what adding a log to it
+// does come from one check: a database it calls an older archive is brought
+// up to date, and one it calls foreign or newer is refused for that reason.
+TEST(ArchiveRecognition, TheWindowAndTheWriterJudgeADatabaseAlike) {
+    const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
+    const struct {
+        const char* name;
+        std::string sql;
+        ArchiveKind kind;
+        std::string refusal;  // empty: the log is added
+    } cases[] = {
+        {"the layout before", PreviousLayout, ArchiveKind::Older, ""},
+        {"the layout before's names with other columns",
+         "CREATE TABLE logs (id); CREATE TABLE frames (log); CREATE TABLE channel_values (log)", ArchiveKind::Foreign,
+         "not an Orbilog archive"},
+        {"this layout's names with other columns",
+         "CREATE TABLE logs (id); CREATE TABLE frames (log_id); CREATE TABLE readings (log_id, channel, readings); "
+         "CREATE TABLE channels (channel); CREATE TABLE calibration (code); CREATE VIEW samples AS SELECT 1; "
+         "PRAGMA user_version = 2;",
+         ArchiveKind::Foreign, "not an Orbilog archive"},
+        {"a newer layout", "CREATE TABLE logs (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;", ArchiveKind::Newer,
+         "made by a newer orbilog-decode (its layout is unknown here)"},
+    };
+    for (const auto& c : cases) {
+        const TempLog folder("", "unused");
+        const std::string db = folder.folder() + "/archive.db";
+        MakeDatabase(db, c.sql);
+        EXPECT_EQ(RecogniseArchive(db).Kind, c.kind) << c.name;
+        const auto run = Decode({"--sqlite", db, sample});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+            EXPECT_EQ(RecogniseArchive(db).Kind, ArchiveKind::Archive) << c.name;
+        } else {
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_EQ(run.err, "orbilog-decode: " + db + ": cannot open the archive: " + c.refusal + "\n") << c.name;
+        }
+    }
 }
 
 }  // namespace

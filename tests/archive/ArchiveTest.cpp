@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "ArchiveFixtures.h"
 #include "support/DecoderRun.h"
 #include "support/TestSupport.h"
 #include "archive/Digest.h"
@@ -16,85 +17,8 @@
 namespace orbilog {
 namespace {
 
-using testing::Decode;
-using testing::Header;
-using testing::Outcome;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 using Json = nlohmann::json;
-
-// The archive, opened for the checks. Text is bound, never pasted in.
-class Sql {
-public:
-    explicit Sql(const std::string& path) {
-        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    }
-    ~Sql() { sqlite3_close(db_); }
-
-    // Every row, its columns as text joined by '|' ("<null>" for null), rows joined by "; ".
-    std::string Rows(const std::string& sql, const std::vector<std::string>& texts = {}) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            return std::string("<error> ") + sqlite3_errmsg(db_);
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            sqlite3_bind_text(statement, static_cast<int>(i + 1), texts[i].c_str(), -1, SQLITE_TRANSIENT);
-        std::string result;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            if (!result.empty()) result += "; ";
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const auto* text = sqlite3_column_text(statement, c);
-                result += (c ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "<null>");
-            }
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-    long Count(const std::string& sql, const std::vector<std::string>& texts = {}) {
-        return std::stol(Rows(sql, texts));
-    }
-    // (frame, channel) -> value of samples for the log of that path.
-    std::map<std::pair<int, int>, double> Values(const std::string& path) {
-        std::map<std::pair<int, int>, double> values;
-        sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT frame, channel, value FROM samples WHERE path = ?1", -1, &statement,
-                                     nullptr),
-                  SQLITE_OK);
-        sqlite3_bind_text(statement, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            values[{sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1)}] =
-                sqlite3_column_double(statement, 2);
-        sqlite3_finalize(statement);
-        return values;
-    }
-    void Execute(const std::string& sql) {
-        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-// (frame, channel) -> value of what orbilog-decode writes as JSON for the log.
-std::map<std::pair<int, int>, double> JsonValues(const std::string& path) {
-    const Outcome run = Decode({path});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const Json doc = Json::parse(run.out);
-    std::map<std::pair<int, int>, double> values;
-    for (std::size_t f = 0; f < doc["values"].size(); ++f)
-        for (std::size_t ch = 0; ch < doc["values"][f].size(); ++ch)
-            if (!doc["values"][f][ch].is_null())
-                values[{static_cast<int>(f), static_cast<int>(ch)}] = doc["values"][f][ch].get<double>();
-    return values;
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Frame 0 carries status words 60..69, frame 1 none, frame 2 a field of
 // channel 46 whose check fails (0 where 2 is right), frame 3 a date that
@@ -122,7 +46,7 @@ TEST(Archive, SamplesMatchTheJsonAndASecondRunAddsNothing) {
     for (const std::string& path : {words.path(), sample}) {
         EXPECT_EQ(sql.Values(path), JsonValues(path)) << path;
         EXPECT_EQ(sql.Rows("SELECT sha256 || ' ' || bytes FROM logs WHERE path = ?1", {path}),
-                  archive::Sha256Hex(FileBytes(path)) + " " + std::to_string(FileBytes(path).size()));
+                  archive::Sha256Hex(ReadBytes(path)) + " " + std::to_string(ReadBytes(path).size()));
     }
     EXPECT_EQ(sql.Rows("SELECT frames, outcome, good_values, bad_values, first_stamp, last_stamp FROM logs "
                        "WHERE path = ?1", {words.path()}),
@@ -174,14 +98,6 @@ TEST(Archive, ALogThatFailsMidwayLeavesNoRows) {
     EXPECT_EQ(sql.Count("SELECT count(*) FROM samples"), 20);
 }
 
-// Makes a database at path with the given SQL through the sqlite3 library.
-void MakeDatabase(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 TEST(Archive, ADatabaseItCannotUseIsRefusedAndLeftAsItWas) {
     const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
     const struct {
@@ -207,12 +123,12 @@ TEST(Archive, ADatabaseItCannotUseIsRefusedAndLeftAsItWas) {
             std::filesystem::remove(file.path());
             MakeDatabase(file.path(), c.sql);
         }
-        const std::string before = FileBytes(file.path());
+        const std::string before = ReadBytes(file.path());
         const Outcome run = Decode({"--sqlite", file.path(), sample});
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.err, "orbilog-decode: " + file.path() + ": cannot open the archive: " + c.reason + "\n")
             << c.name;
-        EXPECT_EQ(FileBytes(file.path()), before) << c.name;
+        EXPECT_EQ(ReadBytes(file.path()), before) << c.name;
         EXPECT_FALSE(std::filesystem::exists(file.path() + "-wal")) << c.name;
     }
 }
@@ -222,7 +138,7 @@ TEST(Archive, RunsAtOnceAllSucceedAndKeepEachLogOnce) {
     std::vector<std::string> logs = {first.path(), ORBILOG_SAMPLES_DIR "/uo11-sample.raw"};
     for (int i = 0; i < 6; ++i) {
         const std::string path = first.folder() + "/p" + std::to_string(i) + ".raw";
-        WriteFile(path, Header("8807" + std::to_string(10 + i) + " 093012") + "\n" +
+        WriteBytes(path, Header("8807" + std::to_string(10 + i) + " 093012") + "\n" +
                             Row(0, {i, 2, 3, 4, 5, 6, 7, 8, 9, 10}) + "\n");
         logs.push_back(path);
     }
@@ -239,8 +155,8 @@ TEST(Archive, RunsAtOnceAllSucceedAndKeepEachLogOnce) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     for (int run = 0; run < 3; ++run) {
-        EXPECT_EQ(FileBytes(first.folder() + "/status" + std::to_string(run)), "0\n") << run;
-        const std::string err = FileBytes(first.folder() + "/err" + std::to_string(run));
+        EXPECT_EQ(ReadBytes(first.folder() + "/status" + std::to_string(run)), "0\n") << run;
+        const std::string err = ReadBytes(first.folder() + "/err" + std::to_string(run));
         EXPECT_EQ(err.find("not added"), std::string::npos) << err;
     }
     Sql sql(db);
@@ -254,7 +170,7 @@ TEST(Archive, APassThatHasGrownReplacesTheShorterOne) {
     const TempLog pass(start, "pass.raw");
     const std::string db = pass.folder() + "/archive.db";
     ASSERT_EQ(Decode({"--sqlite", db, pass.path()}).status, 0);
-    WriteFile(pass.path(), start + more);
+    WriteBytes(pass.path(), start + more);
     const Outcome grown = Decode({"--sqlite", db, pass.path()});
     EXPECT_EQ(grown.status, 0);
     EXPECT_EQ(grown.err,
@@ -271,80 +187,11 @@ TEST(Archive, APassThatHasGrownReplacesTheShorterOne) {
                          "orbilog-decode: " + pass.path() + ": already in the archive, skipped\n");
 
     // The same name with other bytes is another pass: kept beside it.
-    WriteFile(pass.path(), more + start);
+    WriteBytes(pass.path(), more + start);
     const Outcome other = Decode({"--sqlite", db, pass.path()});
     EXPECT_EQ(other.status, 0);
     EXPECT_EQ(other.err, "");
     EXPECT_EQ(sql.Rows("SELECT count(*), count(DISTINCT path) FROM logs"), "2|1");
-}
-
-// The archive's layout before it kept a version, as that decoder wrote it.
-constexpr const char* PreviousLayout = R"sql(
-PRAGMA page_size = 16384;
-PRAGMA journal_mode = WAL;
-PRAGMA foreign_keys = ON;
-CREATE TABLE IF NOT EXISTS logs (
-  id INTEGER PRIMARY KEY,
-  path TEXT NOT NULL,
-  sha256 TEXT NOT NULL UNIQUE,
-  frames INTEGER NOT NULL,
-  outcome TEXT NOT NULL CHECK (outcome IN ('complete', 'truncated')),
-  good_values INTEGER NOT NULL,
-  bad_values INTEGER NOT NULL,
-  added TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
-);
-CREATE TABLE IF NOT EXISTS frames (
-  log INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
-  frame INTEGER NOT NULL,
-  date TEXT NOT NULL,
-  time TEXT NOT NULL,
-  stamp TEXT,
-  d60 TEXT, d61 TEXT, d62 TEXT, d63 TEXT, d64 TEXT,
-  d65 TEXT, d66 TEXT, d67 TEXT, d68 TEXT, d69 TEXT,
-  PRIMARY KEY (log, frame)
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS frames_by_stamp ON frames (stamp);
-CREATE TABLE IF NOT EXISTS channel_values (
-  log INTEGER NOT NULL REFERENCES logs (id) ON DELETE CASCADE,
-  channel INTEGER NOT NULL,
-  series TEXT NOT NULL,
-  UNIQUE (channel, log)
-);
-CREATE INDEX IF NOT EXISTS channel_values_by_log ON channel_values (log);
-CREATE VIEW IF NOT EXISTS samples AS
-  SELECT l.path AS log, f.frame AS frame, f.date AS date, f.time AS time, c.channel AS channel,
-         v.value AS value, f.stamp AS stamp
-  FROM channel_values AS c
-  CROSS JOIN json_each(c.series) AS v
-  CROSS JOIN frames AS f ON f.log = c.log AND f.frame = v.key
-  JOIN logs AS l ON l.id = c.log
-  WHERE v.type <> 'null';
-)sql";
-
-// Writes a log into the previous layout as that decoder did: its row, a row
-// per frame (date, time, stamp text, the status words) and per channel the
-// values as the JSON array of the texts orbilog-decode writes.
-void AddInPreviousLayout(const std::string& db, const std::string& path,
-                         const std::vector<std::string>& framesSql) {
-    const Json doc = Json::parse(Decode({path}).out);
-    Sql sql(db);
-    sql.Execute("INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values) VALUES ('" + path + "', '" +
-                archive::Sha256Hex(FileBytes(path)) + "', " + std::to_string(doc["frames"].get<int>()) +
-                ", 'complete', " + std::to_string(doc["good_values"].get<long>()) + ", " +
-                std::to_string(doc["bad_values"].get<long>()) + ")");
-    for (const std::string& frame : framesSql)
-        sql.Execute("INSERT INTO frames VALUES ((SELECT max(id) FROM logs), " + frame + ")");
-    for (int ch = 0; ch < 60; ++ch) {
-        Json series = Json::array();
-        bool any = false;
-        for (const Json& frame : doc["values"]) {
-            series.push_back(frame[static_cast<std::size_t>(ch)]);
-            any = any || !frame[static_cast<std::size_t>(ch)].is_null();
-        }
-        if (any)
-            sql.Execute("INSERT INTO channel_values VALUES ((SELECT max(id) FROM logs), " + std::to_string(ch) +
-                        ", '" + series.dump() + "')");
-    }
 }
 
 TEST(Archive, AnArchiveOfThePreviousLayoutIsUpgradedInPlace) {

@@ -15,15 +15,8 @@
 namespace orbilog {
 namespace {
 
-using testing::Decode;
-using testing::Field;
-using testing::Header;
-using testing::Row;
-using testing::Outcome;
-using testing::TempLog;
+using namespace testing;
 using Json = nlohmann::json;
-
-const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
 
 TEST(Decoder, PrintsTheWorkedRoadAsJson) {
     TempLog log(Header("880715 093012") + "\r\n" + Row(0, kReadings) + "\r\n");
@@ -264,11 +257,11 @@ TEST(Decoder, WarnsWhenTheLogIsCutAfter501Frames) {
 // 11 reads 251, 95.6522 - 0.289855 * 251 = 22.898595, so 22.9). A wrong
 // factor, rounding or layout in any channel shows here. It runs on a copy.
 TEST(Decoder, TheSampleLogGivesItsReferenceOutput) {
-    const TempLog copy(testing::ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), "uo11-sample.raw");
+    const TempLog copy(ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), "uo11-sample.raw");
     const Outcome run = Decode({"uo11-sample.raw"}, "/dev/null", "", copy.folder());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string reference = testing::ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.json");
+    const std::string reference = ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.json");
     ASSERT_FALSE(reference.empty());
     EXPECT_EQ(run.out, reference);
     const Json doc = Json::parse(run.out);

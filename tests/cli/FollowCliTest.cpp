@@ -24,19 +24,9 @@
 namespace orbilog {
 namespace {
 
-using testing::Field;
-using testing::Header;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
-
-const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
-
-void Append(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << bytes;
-}
 
 // orbilog-decode --follow LOG, its standard output on a pipe (or the given
 // file), its standard error in a file.
@@ -168,7 +158,7 @@ TEST(FollowCli, WritesALinePerHeaderAndRowAsTheyAreAppended) {
 
     std::string damaged = Row(10, kReadings).substr(20);
     damaged[9] ^= 1;  // the check character of field 4 (channel 14)
-    Append(log.path(), damaged + "\n" + Header("880715 093112") + "\n" + Field(60, "A3F") +
+    AppendBytes(log.path(), damaged + "\n" + Header("880715 093112") + "\n" + Field(60, "A3F") +
                            Row(61, kReadings).substr(0, 54) + "\n");
     const auto second = follow.ReadLine(1500ms);
     ASSERT_TRUE(second);
@@ -231,7 +221,7 @@ TEST(FollowCli, WritesEveryRowWrittenBeforeTheLogWentAndNothingOfAnother) {
         ASSERT_TRUE(follow.ReadLine()) << change;
         ASSERT_TRUE(follow.ReadLine()) << change;
 
-        Append(log.path(), Row(10, kReadings) + "\n" + Header("880715 093112") + "\n" + Row(20, kReadings) + "\n" +
+        AppendBytes(log.path(), Row(10, kReadings) + "\n" + Header("880715 093112") + "\n" + Row(20, kReadings) + "\n" +
                                Row(30, kReadings) + "\n");
         if (change == "mv") {
             std::filesystem::rename(log.path(), log.path() + ".1");
@@ -269,7 +259,7 @@ TEST(FollowCli, EndsOnSigtermWhileCatchingUpOnALargeLog) {
     for (int row = 0; row < 10000; ++row) rows += Row(0, kReadings) + "\r\n";
     TempLog log(Header("880715 093012") + "\r\n");
     const std::size_t total = 100;
-    for (std::size_t piece = 0; piece < total; ++piece) Append(log.path(), rows);  // one million rows, 62 MB
+    for (std::size_t piece = 0; piece < total; ++piece) AppendBytes(log.path(), rows);  // one million rows, 62 MB
     TempLog output("");
     FollowProcess follow(log.path(), output.path().c_str());
     std::this_thread::sleep_for(300ms);

@@ -15,14 +15,8 @@
 namespace orbilog {
 namespace {
 
-using testing::Decode;
-using testing::Header;
-using testing::Outcome;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 using Json = nlohmann::json;
-
-const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
 
 // At most 501 frames, and every value null or within the calibrations' range.
 void ExpectWithinBounds(const Json& doc) {

@@ -15,11 +15,7 @@
 namespace orbilog {
 namespace {
 
-using testing::Decode;
-using testing::Header;
-using testing::Outcome;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 using Json = nlohmann::ordered_json;
 
 std::vector<std::string> Lines(const std::string& text) {

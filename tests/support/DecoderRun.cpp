@@ -19,13 +19,6 @@ std::string Quote(const std::string& arg) {
 
 }  // namespace
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 Outcome Decode(const std::vector<std::string>& args, const std::string& input, const std::string& output,
                const std::string& folder) {
     TempLog outputs("");

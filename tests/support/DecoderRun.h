@@ -20,7 +20,4 @@ struct Outcome {
 Outcome Decode(const std::vector<std::string>& args, const std::string& input = "/dev/null",
                const std::string& output = "", const std::string& folder = "");
 
-// A file's bytes.
-std::string ReadBytes(const std::string& path);
-
 }  // namespace orbilog::testing

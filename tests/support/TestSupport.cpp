@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -73,6 +74,19 @@ TempLog::~TempLog() {
     std::error_code ignored;
     std::filesystem::permissions(Utf8Path(folder_), std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(Utf8Path(folder_), ignored);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(Utf8Path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(Utf8Path(path), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void AppendBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(Utf8Path(path), std::ios::binary | std::ios::app) << bytes;
 }
 
 }  // namespace orbilog::testing

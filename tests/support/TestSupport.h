@@ -33,6 +33,16 @@ public:
     bool everyWrite = true;
 };
 
+// Ten readings whose values bring out the calibration's corners in channels
+// 0..9 (54.64 away from zero, a zero that is not negative, 35.3 from a hair
+// below it) and small ones after them.
+inline const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
+
+// A file's bytes; writing a file's bytes anew; appending bytes to a file.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+void AppendBytes(const std::string& path, const std::string& bytes);
+
 // A six-character field of channel ch and a three-character reading, with a
 // correct check character unless a check character is given.
 std::string Field(int channel, const std::string& reading);

@@ -20,11 +20,7 @@
 namespace orbilog {
 namespace {
 
-using testing::Field;
-using testing::Header;
-using testing::RecordedFields;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 
 class UnderLocale : public ::testing::TestWithParam<const char*> {
 protected:

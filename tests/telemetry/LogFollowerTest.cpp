@@ -14,19 +14,8 @@
 namespace orbilog {
 namespace {
 
-using testing::Field;
-using testing::Header;
-using testing::RecordedFields;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 using State = LogFollower::State;
-
-const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
-
-void Append(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << bytes;
-}
 
 // Everything a load leaves in the store and the fields.
 void ExpectSameResult(const TelemetryStore& got, const RecordedFields& gotFields, const TelemetryStore& want,
@@ -96,7 +85,7 @@ TEST_P(FollowInPieces, EndsWhereALoadOfTheSameBytesEnds) {
     cuts.push_back(log.size());
     std::size_t done = 0;
     for (const std::size_t cut : cuts) {
-        Append(file.path(), log.substr(done, cut - done));
+        AppendBytes(file.path(), log.substr(done, cut - done));
         done = cut;
         const LogFollower::Step step = follower.ReadAppended();
         ASSERT_EQ(step.Result, State::Following) << step.Reason;
@@ -170,7 +159,7 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsRewrittenReplacedOrRemoved) {
                 << Header("990101 000000") << "\n" << Row(0, kReadings) << "\n" << start;
             expected = State::Rewritten;
         } else if (change == "replace") {
-            Append(file.path(), Row(0, kReadings) + "\n");
+            AppendBytes(file.path(), Row(0, kReadings) + "\n");
             rows = "2 good / 0 bad raws";
             const std::string other = file.folder() + "/other.raw";
             std::ofstream(other, std::ios::binary) << start << start;
@@ -181,7 +170,7 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsRewrittenReplacedOrRemoved) {
 #endif
             ASSERT_FALSE(refused) << refused.message();
         } else {
-            Append(file.path(), Row(0, kReadings) + "\n");
+            AppendBytes(file.path(), Row(0, kReadings) + "\n");
             rows = "2 good / 0 bad raws";
             std::filesystem::remove(file.path());
 #ifdef _WIN32
@@ -208,7 +197,7 @@ TEST_F(LogFollowerTest, StopsAtTheFiveHundredAndSecondHeaderAsACutLoadDoes) {
     std::string reason;
     ASSERT_TRUE(follower.Open(file.path(), reason));
     EXPECT_EQ(follower.ReadAppended().Result, State::Following);
-    Append(file.path(), Header("880715 100000") + "\n" + Row(0, kReadings) + "\n");
+    AppendBytes(file.path(), Header("880715 100000") + "\n" + Row(0, kReadings) + "\n");
     EXPECT_EQ(follower.ReadAppended().Result, State::Truncated);
 
     const Loaded cut = LoadOf(log + Header("880715 100000") + "\n" + Row(0, kReadings) + "\n", false);

@@ -15,14 +15,8 @@
 namespace orbilog {
 namespace {
 
-using testing::Field;
-using testing::Header;
-using testing::RecordedFields;
-using testing::Row;
-using testing::TempLog;
+using namespace testing;
 using Kind = LoadOutcome::Kind;
-
-const std::vector<int> kReadings = {516, 90, 455, 304, 1, 2, 3, 4, 5, 6};
 
 class RawLogReaderTest : public ::testing::Test {
 protected:

@@ -12,9 +12,7 @@
 namespace orbilog {
 namespace {
 
-using testing::Field;
-using testing::RecordedFields;
-using testing::Row;
+using namespace testing;
 
 class RowDecoderTest : public ::testing::Test {
 protected:

@@ -16,7 +16,7 @@ namespace orbilog::archive {
 struct PreparedLog {
     std::vector<std::optional<std::int64_t>> Stamps;  // each frame's, where its header names a real date and time
     std::optional<std::int64_t> FirstStamp, LastStamp;
-    std::array<std::string, AnalogChannels> Readings;  // each channel's (see Readings.h); empty: it has no value
+    std::array<std::string, AnalogChannels> Readings;  // each channel's (see Layout.h); empty: it has no value
 };
 
 void PrepareLog(const TelemetryStore& store, const FrameCapture& capture, PreparedLog& prepared);

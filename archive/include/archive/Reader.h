@@ -31,10 +31,6 @@ Recognition RecogniseArchive(const std::string& path);
 // True when the file starts as every SQLite database does.
 bool HasSqliteHeader(const std::string& path);
 
-// The highest log id of the archive at path, 0 when it holds no log or is
-// not there; it grows with every log added.
-std::int64_t NewestLogId(const std::string& path);
-
 // One archived log, a pass.
 struct PassInfo {
     std::int64_t Id = 0;

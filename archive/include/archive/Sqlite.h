@@ -25,6 +25,18 @@ struct StatementFinalizer {
 };
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 
+// How long a connection waits for another that holds the archive (a writer
+// for another writer, say) before it gives up.
+inline constexpr int BusyTimeoutMs = 60000;
+
+// Opens the database at path with the flags of sqlite3_open_v2 and the busy
+// timeout above; throws ArchiveError when it cannot.
+Database Connect(const std::string& path, int flags);
+
+// The file at path as an SQLite URI with options ("mode=ro"), for Connect
+// with SQLITE_OPEN_URI among its flags.
+std::string FileUri(const std::string& path, const char* options);
+
 // Throws ArchiveError with the database's message unless code is OK, ROW or DONE.
 void Check(sqlite3* db, int code);
 

@@ -43,6 +43,13 @@ public:
         out_.Put(std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
     }
 
+    // A number in its shortest form that reads back as the same double.
+    void Real(double value) {
+        NextCell();
+        char text[32];
+        out_.Put(std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
+    }
+
     // A value of analog channel 0..59 as its plain decimal text; an empty
     // cell for NoValue.
     void Value(int channel, float value) {
