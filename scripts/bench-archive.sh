@@ -11,6 +11,7 @@
 #   bash scripts/bench-archive.sh [RUNS] [PASSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-lib.sh
 runs=${1:-3}
 count=${2:-1000}
 
@@ -26,13 +27,6 @@ mapfile -t logs < <(find "$work/passes" -type f -name '*.raw' | sort)
 cat "${logs[@]}" >/dev/null  # into the page cache
 db=$work/archive.db
 
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@"
-  local end=$EPOCHREALTIME
-  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
-}
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 decode_json() { "$decoder" "${logs[@]}" >/dev/null; }
 import() { rm -f "$db" "$db"-wal "$db"-shm; "$decoder" --sqlite "$db" "${logs[@]}"; }
@@ -65,6 +59,15 @@ awk -v lb="$log_bytes" -v ab="$db_bytes" -v j="$json" -v a="$archive" 'BEGIN {
   printf "%-40s %10.2f s\n", "decode to JSON", j
   printf "%-40s %10.2f s %12s\n", sprintf("import (%.2f x JSON)", a / j), a, "<= 3 x"
 }'
+{
+  awk -v n="$count" -v lb="$log_bytes" -v ab="$db_bytes" -v j="$json" -v a="$archive" -v runs="$runs" 'BEGIN {
+    printf "%d generated passes (%.0f MB of logs); the import %d times, each query 7 times inside SQLite; medians.\n\n", n, lb / 1e6, runs
+    printf "| measure | figure | target |\n|---|---|---|\n"
+    printf "| archive size | %.1f MB: %.2f of the logs | at most 0.5 |\n", ab / 1e6, ab / lb
+    printf "| decoding them to JSON | %.2f s | |\n", j
+    printf "| adding them to a new archive | %.2f s: %.2f x JSON | at most 3 x |\n", a, a / j
+  }'
+} >"$work/figures.md"
 for entry in "${queries[@]}"; do
   IFS='|' read -r name target sql <<<"$entry"
   script=".timer on"$'\n'
@@ -74,5 +77,7 @@ for entry in "${queries[@]}"; do
   ms=$(awk '{ printf "%s ", $4 * 1000 }' <<<"$timings" | median)
   cpu=$(awk '{ printf "%s ", ($6 + $8) * 1000 }' <<<"$timings" | median)
   printf '%-40s %9.1f ms %9s ms   (processor %.0f ms; %s)\n' "$name" "$ms" "$target" "$cpu" "$result"
+  printf '| %s (%s rows) | %.1f ms | under %s ms |\n' "$name" "${result%%|*}" "$ms" "$target" >>"$work/figures.md"
   sqlite3 "$db" "EXPLAIN QUERY PLAN $sql" | sed 's/^/      /'
 done
+record_figures bench-archive <"$work/figures.md"

@@ -10,6 +10,7 @@
 #   bash scripts/bench-desktop.sh [MB] [PASSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-lib.sh
 megabytes=${1:-20}
 passes=${2:-1000}
 
@@ -40,3 +41,18 @@ awk '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decod
            zoom, png
            printf "history: archive opened to the list: %.1f ms (target 300)\nhistory: first trend (reads every stamp): %.1f ms\n", hopen, hfirst
            printf "history: trend of a channel, every pass: %.1f ms (target 100)\nhistory: zoom or pan step: %.1f ms (target 100)\n", htrend, hzoom }' "$work/out"
+awk -v mb="$megabytes" -v passes="$passes" '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decode = $2 }
+     /BM_ChartFill.*_median/ { fill = $2 } /BM_ChartZoomPan.*_median/ { zoom = $2 } /BM_ChartSavePng.*_median/ { png = $2 }
+     /BM_HistoryOpenList.*_median/ { hopen = $2 } /BM_HistoryFirstTrend.*_median/ { hfirst = $2 }
+     /BM_HistoryTrend.*_median/ { htrend = $2 } /BM_HistoryZoomPan.*_median/ { hzoom = $2 }
+     END {
+       printf "Offscreen, medians of 5 repetitions.\n\n| measure | figure | target |\n|---|---|---|\n"
+       printf "| File, Open of a %d MB 501-frame log, through to idle | %.0f ms: %.2f x `orbilog-decode` on it (%.0f ms) | |\n", mb, open, open / decode, decode
+       printf "| a channel click filling the chart with 501 points, redraw included | %.1f ms | |\n", fill
+       printf "| one zoom or pan step of that chart, redraw included | %.1f ms | one 60 Hz frame, 16.7 ms |\n", zoom
+       printf "| Save Image of that chart as PNG | %.1f ms | |\n", png
+       printf "| history window, %d-pass archive, opened to the pass list | %.0f ms | 300 ms |\n", passes, hopen
+       printf "| the first trend, which reads every frame'"'"'s stamp once | %.0f ms | |\n", hfirst
+       printf "| a channel'"'"'s trend over every pass read, thinned, drawn | %.0f ms | 100 ms |\n", htrend
+       printf "| one zoom or pan step of that trend | %.0f ms | 100 ms |\n", hzoom
+     }' "$work/out" | record_figures bench-desktop

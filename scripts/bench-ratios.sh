@@ -9,6 +9,7 @@
 #   bash scripts/bench-ratios.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-lib.sh
 runs=${1:-11}
 
 cmake --preset bench >/dev/null
@@ -42,14 +43,6 @@ commands=(decode_one wc_one decode_many wc_many decode_big wc_big archive_many)
 follow_big() { "$decoder" --follow - <"$work/big.raw" >/dev/null; }
 commands+=(follow_big)
 
-# Seconds of one run of a command, from the shell's microsecond clock.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@"
-  local end=$EPOCHREALTIME
-  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
-}
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for command in "${commands[@]}"; do "$command"; done  # warm-up
 declare -A times
@@ -79,3 +72,19 @@ BEGIN {
   row("following the large log, caught up", fb, db, 2)
   printf "(following is timed against decoding the large log to JSON)\n"
 }'
+
+awk -v runs="$runs" -v ob="$one_bytes" -v mb="$many_bytes" -v bb="$big_bytes" \
+  -v d1="${m[decode_one]}" -v w1="${m[wc_one]}" -v dm="${m[decode_many]}" -v wm="${m[wc_many]}" \
+  -v db="${m[decode_big]}" -v wb="${m[wc_big]}" -v am="${m[archive_many]}" -v fb="${m[follow_big]}" '
+function row(work, a, against, b, target) {
+  printf "| %s | %.4f s | %s %.4f s | %.2f x | %s x | %s |\n", work, a, against, b, a / b, target, a / b <= target ? "met" : "not met"
+}
+BEGIN {
+  printf "Each pair side by side in one run, %d runs, medians.\n\n", runs
+  printf "| work | orbilog-decode | against | ratio | target | |\n|---|---|---|---|---|---|\n"
+  row(sprintf("one real-shaped pass (%d KB: 501 frames of seven rows)", ob / 1024), d1, "`wc -l`", w1, 2)
+  row(sprintf("200 such passes in one call, JSON Lines (%.0f MB)", mb / 1048576), dm, "`wc -l`", wm, 5)
+  row(sprintf("one large log (%.0f MB)", bb / 1048576), db, "`wc -l`", wb, 3)
+  row("200 passes into a new archive", am, "decoding them to JSON,", dm, 3)
+  row("`--follow -` catching up on the large log", fb, "decoding it to JSON,", db, 2)
+}' | record_figures bench-ratios

@@ -8,6 +8,7 @@
 #   bash scripts/bench.sh [MB] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-lib.sh
 megabytes=${1:-200}
 runs=${2:-7}
 
@@ -25,16 +26,6 @@ decode() { build/bench/cli/orbilog-decode "$log" >/dev/null; }
 count_lines() { wc -l "$log" >/dev/null; }
 copy() { cat "$log" >/dev/null; }
 
-# Seconds of one run of a command, from the shell's microsecond clock.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@"
-  local end=$EPOCHREALTIME
-  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 for command in decode count_lines copy; do "$command"; done  # warm-up
 declare -A times
 for ((run = 0; run < runs; run++)); do
@@ -43,7 +34,7 @@ done
 
 declare -A medians
 for command in decode count_lines copy; do
-  medians[$command]=$(tr ' ' '\n' <<<"${times[$command]}" | grep . | median)
+  medians[$command]=$(median <<<"${times[$command]}")
 done
 
 awk -v bytes="$bytes" -v runs="$runs" -v d="${medians[decode]}" -v w="${medians[count_lines]}" \
@@ -60,4 +51,16 @@ awk -v bytes="$bytes" -v runs="$runs" -v d="${medians[decode]}" -v w="${medians[
 
 # The load alone, in process (no start-up, no JSON).
 ORBILOG_BENCH_LOG=$log build/bench/bench/orbilog-bench --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^Benchmark|^-|_median'
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^Benchmark|^-|_median' | tee "$work/load"
+load=$(awk '/_median/ { print $2; exit }' "$work/load")
+
+awk -v bytes="$bytes" -v runs="$runs" -v d="${medians[decode]}" -v w="${medians[count_lines]}" \
+  -v c="${medians[copy]}" -v load="$load" 'BEGIN {
+  mb = bytes / 1048576
+  printf "A generated log of %.0f MB (501 frames, 3 %% damaged rows), from the page cache; medians of %d runs.\n\n", mb, runs
+  printf "| command | seconds | MB/s | against orbilog-decode |\n|---|---|---|---|\n"
+  printf "| `orbilog-decode LOG` | %.3f | %.0f | |\n", d, mb / d
+  printf "| `wc -l LOG` | %.3f | %.0f | decoder takes %.1f x |\n", w, mb / w, d / w
+  printf "| `cat LOG > /dev/null` | %.3f | %.0f | decoder takes %.1f x |\n", c, mb / c, d / c
+  printf "| the load alone, in process (`orbilog-bench`) | %.3f | %.0f | |\n", load / 1000, mb / (load / 1000)
+}' | record_figures bench

@@ -6,6 +6,7 @@
 #   bash scripts/memory.sh [MB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-lib.sh
 megabytes=${1:-1024}
 
 cmake --preset bench >/dev/null
@@ -28,3 +29,5 @@ printf 'peak resident memory of orbilog-decode\n'
 printf '  %-40s %8d KiB\n' "samples/uo11-sample.raw" "$sample"
 printf '  %-40s %8d KiB\n' "$(stat -c %s "$log") bytes, no line break" "$big"
 printf '  difference %+d KiB\n' $((big - sample))
+printf '| log | peak resident memory |\n|---|---|\n| the sample log | %d KiB |\n| %d MB without a line break | %d KiB |\n' \
+  "$sample" "$megabytes" "$big" | record_figures memory

@@ -1,0 +1,35 @@
+# What the bench scripts share, sourced by them: timing a command, the median
+# of a list of numbers, and writing a script's figures into its own section
+# of docs/performance.md, so that the file always holds the latest run.
+
+# Seconds of one run of a command, from the shell's microsecond clock.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@"
+  local end=$EPOCHREALTIME
+  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+# The median of the numbers on standard input, separated by blanks or lines.
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Replaces the section NAME of docs/performance.md (between the lines
+# "<!-- NAME -->" and "<!-- /NAME -->") with standard input, headed by the
+# day and the machine it was measured on; appends the section when missing.
+record_figures() {
+  local name=$1 file=docs/performance.md body
+  body=$(
+    printf '_Measured %s on %s (%s cores)._\n\n' "$(date -u +%Y-%m-%d)" "$(uname -m)" "$(nproc)"
+    cat
+  )
+  [ -f "$file" ] || printf '# Performance\n' >"$file"
+  if grep -q "^<!-- $name -->$" "$file"; then
+    awk -v name="$name" -v body="$body" '
+      $0 == "<!-- " name " -->" { print; print body; skipping = 1; next }
+      $0 == "<!-- /" name " -->" { skipping = 0 }
+      !skipping' "$file" >"$file.new"
+    mv "$file.new" "$file"
+  else
+    printf '\n<!-- %s -->\n%s\n<!-- /%s -->\n' "$name" "$body" "$name" >>"$file"
+  fi
+}
