@@ -88,13 +88,7 @@ TEST(HardInputs, AFileOfFrameHeadersOnly) {
 }
 
 TEST(HardInputs, TenThousandFrameHeadersAreCutAt501) {
-    std::string log;
-    for (int frame = 0; frame < 10000; ++frame) {
-        char stamp[16];
-        std::snprintf(stamp, sizeof stamp, "880715 %02d%02d%02d", frame / 3600, frame / 60 % 60, frame % 60);
-        log += Header(stamp) + "\r\n" + Row(0, {frame % 1000, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "\r\n";
-    }
-    TempLog file(log);
+    TempLog file(NumberedFrames(10000, "\r\n"));
     const Outcome run = Decode({file.path()});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "orbilog-decode: " + file.path() + ": warning: only the first 501 frames were read\n");

@@ -44,6 +44,16 @@ std::filesystem::path Utf8Path(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+std::string NumberedFrames(int count, const std::string& lineEnd, const std::string& after) {
+    std::string log;
+    for (int frame = 0; frame < count; ++frame) {
+        char stamp[32];  // room for any int, though the hour stays below 100 for the counts used
+        std::snprintf(stamp, sizeof stamp, "880715 %02d%02d%02d", frame / 3600 % 100, frame / 60 % 60, frame % 60);
+        log += Header(stamp) + lineEnd + Row(0, {frame % 1000, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + lineEnd + after;
+    }
+    return log;
+}
+
 std::string PathUtf8(const std::filesystem::path& path) {
     const std::u8string text = path.generic_u8string();
     return std::string(text.begin(), text.end());

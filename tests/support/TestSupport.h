@@ -54,6 +54,11 @@ std::string Row(int firstChannel, const std::vector<int>& readings);
 // "UOSAT-2" and eleven blanks, then the stamp.
 std::string Header(const std::string& stamp);
 
+// A log of count frames one second apart from 880715 000000, each its header
+// and one row of channels 0..9 (the first reading the frame's number), every
+// line ended by lineEnd and each frame followed by after.
+std::string NumberedFrames(int count, const std::string& lineEnd, const std::string& after = "");
+
 // A path given in UTF-8, and a path's UTF-8 text with '/' between its parts.
 std::filesystem::path Utf8Path(const std::string& utf8);
 std::string PathUtf8(const std::filesystem::path& path);

@@ -191,12 +191,7 @@ TEST_F(RawLogReaderTest, TheFileEndsRightAfterTheFirstHeader) {
 }
 
 TEST_F(RawLogReaderTest, AFiveHundredSecondHeaderStopsTheLoad) {
-    std::string log;
-    for (int frame = 0; frame < 503; ++frame) {
-        char stamp[16];
-        std::snprintf(stamp, sizeof stamp, "880715 %02d%02d%02d", frame / 3600, frame / 60 % 60, frame % 60);
-        log += Header(stamp) + "\n" + Row(0, {frame % 1000, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "\nbad\n";
-    }
+    const std::string log = NumberedFrames(503, "\n", "bad\n");
     const LoadOutcome outcome = Load(log);
     EXPECT_EQ(outcome.Result, Kind::Truncated);
     EXPECT_EQ(store->CurrentFrame, 500);
