@@ -40,7 +40,7 @@ trap cleanup EXIT
 "$wine" wineboot --init >/dev/null 2>&1
 
 echo "== telemetry_tests.exe under Wine"
-"$wine" build/windows/tests/telemetry_tests.exe --gtest_brief=1
+"$wine" build/windows/tests/telemetry/telemetry_tests.exe --gtest_brief=1
 
 # The logs: the sample under a name beyond ASCII (and beyond the ANSI code
 # page), a generated log, and one cut after 501 frames.
