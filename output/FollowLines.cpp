@@ -1,6 +1,7 @@
 #include "output/FollowLines.h"
 
 #include "output/JsonWriter.h"
+#include "telemetry/Latin1.h"
 #include "telemetry/RowFields.h"
 #include "telemetry/TelemetryStore.h"
 
@@ -46,9 +47,26 @@ std::string RowPrefix(int frame, std::string_view date, std::string_view time) {
 void WriteRowLine(OutputWriter& out, std::string_view prefix, std::string_view row) {
     out.Put(prefix);
     bool first = true;
+    std::size_t at = 0;
+    std::string text;
     for (const RowField& field : DescribeRow(row)) {
         out.Put(first ? std::string_view(R"({"channel":)") : std::string_view(R"(,{"channel":)"));
         first = false;
+        const std::string_view received = row.substr(at, 6);
+        at += 6;
+        if (field.Channel < 0 || field.Channel >= SlotsPerFrame) {
+            // No channel of the satellite: a reader that files fields by
+            // channel must not be handed a number; the field as received
+            // tells what came instead.
+            out.Put(std::string_view(R"(null,"good":)"));
+            out.Put(field.Good ? std::string_view("true") : std::string_view("false"));
+            out.Put(std::string_view(R"(,"text":)"));
+            text.clear();
+            AppendLatin1AsUtf8(text, received);
+            JsonWriter(out, 0).String(text);
+            out.Put('}');
+            continue;
+        }
         out.PutInteger(field.Channel);
         out.Put(field.Good ? std::string_view(R"(,"good":true)") : std::string_view(R"(,"good":false)"));
         if (field.Channel >= 0 && field.Channel < AnalogChannels) {

@@ -18,8 +18,9 @@
 #include <sstream>
 #include <thread>
 
-#include "telemetry/Telemetry.h"
+#include "support/DecoderRun.h"
 #include "support/TestSupport.h"
+#include "telemetry/Telemetry.h"
 
 namespace orbilog {
 namespace {
@@ -177,6 +178,31 @@ TEST(FollowCli, WritesALinePerHeaderAndRowAsTheyAreAppended) {
     follow.Signal(SIGTERM);
     EXPECT_EQ(follow.Wait(), 0);
     EXPECT_EQ(follow.Err(), "");
+}
+
+// A field that names no channel of the satellite (00 to 69) must not hand a
+// reader that files by channel a number: it gets null and the field's text.
+TEST(FollowCli, AFieldOfNoChannelGetsNullAndItsText) {
+    const struct {
+        std::string field;
+        std::string json;
+    } cases[] = {
+        {"-9021A", R"({"channel":null,"good":false,"text":"-9021A"})"},
+        {"-2\xE9" "12X", R"({"channel":null,"good":false,"text":"-2\u00e912X"})"},
+        {Field(82, 100), R"({"channel":null,"good":true,"text":")" + Field(82, 100) + R"("})"},
+        {Field(99, 999), R"({"channel":null,"good":true,"text":")" + Field(99, 999) + R"("})"},
+        {Field(0, 516), R"({"channel":0,"good":true,"value":)" + PlainDecimalText(CalibratedValue(0, 516), ".") + "}"},
+        {Field(69, 123), R"({"channel":69,"good":true,"word":"123"})"},
+    };
+    for (const auto& c : cases) {
+        // As field 1, which the reader's layout test does not look at.
+        TempLog log(Header("050314 183512") + "\r\n" + Row(0, kReadings).replace(6, 6, c.field) + "\r\n");
+        const Outcome run = Decode({"--follow", "-"}, log.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto line = run.out.find("\n");
+        const Json row = Json::parse(run.out.substr(line + 1));
+        EXPECT_EQ(row["fields"][1], Json::parse(c.json)) << c.field;
+    }
 }
 
 TEST(FollowCli, EndsCleanlyOnSigintSigtermAndSighup) {

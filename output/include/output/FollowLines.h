@@ -12,7 +12,9 @@ namespace orbilog::output {
 void WriteHeaderLine(OutputWriter& out, int frame, std::string_view date, std::string_view time);
 // A decoded row: the frame's index, date and time, then its ten fields, each
 // {"channel":5,"good":true,"value":1.23}; value is null for a bad analog
-// field, and a field of channel 60 to 69 gives its "word" instead. What
+// field, and a field of channel 60 to 69 gives its "word" instead. A field
+// whose channel is none of 00 to 69 gives "channel":null and its six
+// characters as received, "text". What
 // comes before the fields is the same for every row of a frame: RowPrefix
 // makes it once, PutRowLine starts each row with it.
 std::string RowPrefix(int frame, std::string_view date, std::string_view time);
