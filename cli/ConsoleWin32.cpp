@@ -71,4 +71,26 @@ bool OutputGone(int milliseconds, std::string&) {
     return false;
 }
 
+LineOutput::LineOutput(const volatile std::sig_atomic_t& stop) : stop_(stop) {}
+
+// Windows tells nothing of a pipe's room before a write: the lines go out
+// whole, and a signal ends the program after the write under way.
+bool LineOutput::Write(std::string_view bytes, std::string& reason) {
+    if (stop_) return true;
+    return WritePiece(bytes, reason);
+}
+
+std::size_t LineOutput::SureRoom() { return 0; }
+void LineOutput::Wrote(std::size_t) {}
+
+bool LineOutput::WriteLines(std::string_view first, std::string_view then, std::string& reason) {
+    return WritePiece(first, reason) && WritePiece(then, reason);
+}
+
+bool LineOutput::WritePiece(std::string_view lines, std::string& reason) {
+    if (std::fwrite(lines.data(), 1, lines.size(), stdout) == lines.size()) return true;
+    reason = "write failed";
+    return false;
+}
+
 }  // namespace orbilog::cli

@@ -15,6 +15,7 @@
 namespace orbilog::cli {
 namespace {
 
+using output::ByteSink;
 using output::OutputWriter;
 using output::RowPrefix;
 using output::WriteHeaderLine;
@@ -30,7 +31,7 @@ constexpr auto FlushEvery = std::chrono::milliseconds(100);
 // full, and whenever Flush is called. Remembers the first failed write.
 class LineWriter final : public RawLogObserver {
 public:
-    explicit LineWriter(std::FILE* out) : out_(out) {}
+    explicit LineWriter(ByteSink& out) : out_(out) {}
 
     void FrameHeader(int frame, std::string_view date, std::string_view time) override {
         rowPrefix_ = RowPrefix(frame, date, time);
@@ -112,11 +113,12 @@ int FollowInput(const std::string& path, TelemetryStore& store, NoFields& fields
 
 }  // namespace
 
-int FollowLog(const std::string& path, std::FILE* out, std::FILE* err, const volatile std::sig_atomic_t& stop) {
+int FollowLog(const std::string& path, std::FILE* err, const volatile std::sig_atomic_t& stop) {
     auto store = std::make_unique<TelemetryStore>();
     StartNewLog(*store, path);
     NoFields fields;
-    LineWriter writer(out);
+    LineOutput output(stop);
+    LineWriter writer(output);
     if (path == StandardInputName) return FollowInput(path, *store, fields, writer, stop, err);
 
     LogFollower follower(*store, fields, &writer);

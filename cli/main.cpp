@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
     if (options.Chosen == Options::Mode::Follow) {
         if (options.Logs.size() != 1) return UsageError("--follow takes exactly one LOG");
-        return orbilog::cli::FollowLog(options.Logs.front(), stdout, stderr, orbilog::cli::CatchStopSignals());
+        return orbilog::cli::FollowLog(options.Logs.front(), stderr, orbilog::cli::CatchStopSignals());
     }
 
     orbilog::output::OutputWriter out(stdout);

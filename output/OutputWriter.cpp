@@ -14,6 +14,8 @@ OutputWriter::OutputWriter(std::FILE* file) : file_(file), buffer_(new char[Capa
 
 OutputWriter::OutputWriter(std::string& text) : text_(&text), buffer_(new char[Capacity]) {}
 
+OutputWriter::OutputWriter(ByteSink& sink) : sink_(&sink), buffer_(new char[Capacity]) {}
+
 OutputWriter::~OutputWriter() { Drain(); }
 
 void OutputWriter::Drain() {
@@ -23,6 +25,10 @@ void OutputWriter::Drain() {
     if (failed_) return;
     if (text_) {
         text_->append(buffer_.get(), count);
+        return;
+    }
+    if (sink_) {
+        failed_ = !sink_->Write(std::string_view(buffer_.get(), count), error_);
         return;
     }
     errno = 0;

@@ -107,6 +107,21 @@ public:
         }
     }
 
+    // Up to count bytes of output as they come (fewer at its end), and
+    // everything to its end.
+    std::string ReadSome(std::size_t count) {
+        std::string bytes(count, '\0');
+        const ssize_t got = ::read(out_, bytes.data(), count);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return bytes;
+    }
+    std::string ReadToEnd() {
+        std::string bytes = std::move(pending_);
+        pending_.clear();
+        for (std::string more; !(more = ReadSome(1 << 16)).empty();) bytes += more;
+        return bytes;
+    }
+
     void Signal(int signal) { ::kill(pid_, signal); }
 
     // The exit status, 128 + n when signal n ended it, -1 when it is still running after the time.
@@ -301,6 +316,42 @@ TEST(FollowCli, EndsOnSigtermWhileCatchingUpOnALargeLog) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 1000001);
+}
+
+// A reader that takes nothing, or takes its lines slowly, holds the decoder
+// in a write: a signal still ends it at once, the lines it wrote whole and
+// the rest dropped.
+TEST(FollowCli, EndsOnSigtermWhileItsReaderTakesLittleOrNothing) {
+    std::string rows;
+    for (int row = 0; row < 10000; ++row) rows += Row(0, kReadings) + "\r\n";
+    TempLog log(Header("880715 093012") + "\r\n");
+    for (int piece = 0; piece < 100; ++piece) AppendBytes(log.path(), rows);  // one million rows, 62 MB
+    const struct {
+        const char* reader;
+        std::size_t bytesPerTenth;  // what the reader takes every tenth of a second
+    } cases[] = {{"a reader that takes nothing", 0}, {"a reader taking 1 MB/s", 100000}};
+    for (const auto& c : cases) {
+        FollowProcess follow(log.path());
+        std::string taken;
+        const auto signalAt = std::chrono::steady_clock::now() + 500ms;
+        while (std::chrono::steady_clock::now() < signalAt) {
+            if (c.bytesPerTenth > 0) taken += follow.ReadSome(c.bytesPerTenth);
+            std::this_thread::sleep_for(100ms);
+        }
+        follow.Signal(SIGTERM);
+        const auto signalled = std::chrono::steady_clock::now();
+        EXPECT_EQ(follow.Wait(3s), 0) << c.reader;
+        // Half a second is the promise; the bound leaves a busy machine room.
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1500ms) << c.reader;
+        EXPECT_EQ(follow.Err(), "") << c.reader;
+        const std::string text = taken + follow.ReadToEnd();
+        ASSERT_FALSE(text.empty()) << c.reader;
+        EXPECT_EQ(text.back(), '\n') << c.reader;
+        std::size_t lines = 0;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines)
+            EXPECT_TRUE(Json::accept(text.substr(at, end - at))) << c.reader << ", line " << lines;
+        EXPECT_LT(lines, 1000001u) << c.reader;  // it was still behind
+    }
 }
 
 // A demodulator piping straight in: rows as they come, the end of its

@@ -8,13 +8,22 @@
 
 namespace orbilog::output {
 
-// Buffered output to a file or into a string. Every write to the file is
+// Where an OutputWriter may hand its bytes instead of a file: Write takes
+// them all, or says why not.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual bool Write(std::string_view bytes, std::string& reason) = 0;
+};
+
+// Buffered output to a file, a sink or into a string. Every write to the file is
 // checked; the first failure is kept, later output is dropped, and Flush
 // reports it. Numbers are written with std::to_chars: no locale takes part.
 class OutputWriter {
 public:
     explicit OutputWriter(std::FILE* file);
     explicit OutputWriter(std::string& text);
+    explicit OutputWriter(ByteSink& sink);
     ~OutputWriter();
     OutputWriter(const OutputWriter&) = delete;
     OutputWriter& operator=(const OutputWriter&) = delete;
@@ -42,6 +51,7 @@ private:
 
     std::FILE* file_ = nullptr;
     std::string* text_ = nullptr;
+    ByteSink* sink_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     bool failed_ = false;
