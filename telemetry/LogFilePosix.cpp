@@ -18,6 +18,7 @@ FileStatus StatusOf(const struct stat& info) {
     status.Identity.Device = static_cast<std::uint64_t>(info.st_dev);
     status.Identity.Inode = static_cast<std::uint64_t>(info.st_ino);
     status.Size = static_cast<std::uint64_t>(info.st_size);
+    status.Links = static_cast<std::uint64_t>(info.st_nlink);
     return status;
 }
 

@@ -58,6 +58,7 @@ FileStatus StatusOf(const BY_HANDLE_FILE_INFORMATION& info) {
     status.Identity.Device = info.dwVolumeSerialNumber;
     status.Identity.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     status.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.Links = info.nNumberOfLinks;
     return status;
 }
 

@@ -116,9 +116,12 @@ LogFollower::Step LogFollower::ReadAppended(const std::function<bool()>& goOn) {
 
     FileStatus named;
     if (!PathStatus(path_, named, reason)) {
-        Step removed = End(State::Replaced, "the file was removed");
-        removed.ReadBytes = step.ReadBytes;
-        return removed;
+        // Gone from its name: under another name when it still has one.
+        FileStatus now;
+        const bool renamed = file_->Status(now, reason) && now.Links > 0;
+        Step gone = End(State::Replaced, renamed ? "the file was renamed" : "the file was removed");
+        gone.ReadBytes = step.ReadBytes;
+        return gone;
     }
     if (!(named.Identity == identity_)) {
         Step replaced = End(State::Replaced, "the file was replaced by another");

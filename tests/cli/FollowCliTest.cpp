@@ -247,7 +247,7 @@ TEST(FollowCli, WritesEveryRowWrittenBeforeTheLogWentAndNothingOfAnother) {
         std::vector<std::string> reasons;
     };
     const std::vector<Case> cases = {
-        {"mv", {"the file was removed"}},
+        {"mv", {"the file was renamed"}},
         {"rm", {"the file was removed"}},
         {"mv other", {"the file was replaced by another"}},
         {"cp other", {"the file was rewritten", "the file shrank"}},

@@ -143,7 +143,7 @@ protected:
 // a file rewritten in place, though longer, is not taken for growth.
 TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsRewrittenReplacedOrRemoved) {
     const std::string start = Header("880715 093012") + "\n" + Row(0, kReadings) + "\n";
-    for (const std::string change : {"shrink", "rewrite", "replace", "remove"}) {
+    for (const std::string change : {"shrink", "rewrite", "replace", "remove", "rename"}) {
         TempLog file(start);
         LogFollower follower(*store, fields);
         std::string reason;
@@ -169,6 +169,15 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsRewrittenReplacedOrRemoved) {
             if (refused) continue;  // Windows lets no file be put in the place of one that is open
 #endif
             ASSERT_FALSE(refused) << refused.message();
+        } else if (change == "rename") {
+            AppendBytes(file.path(), Row(0, kReadings) + "\n");
+            rows = "2 good / 0 bad raws";
+            std::error_code refused;
+            std::filesystem::rename(file.path(), file.folder() + "/renamed.raw", refused);
+#ifdef _WIN32
+            if (refused) continue;  // Windows lets no open file be renamed
+#endif
+            ASSERT_FALSE(refused) << refused.message();
         } else {
             AppendBytes(file.path(), Row(0, kReadings) + "\n");
             rows = "2 good / 0 bad raws";
@@ -182,6 +191,9 @@ TEST_F(LogFollowerTest, StopsWhenTheFileShrinksIsRewrittenReplacedOrRemoved) {
         const LogFollower::Step step = follower.ReadAppended();
         EXPECT_EQ(step.Result, expected) << change;
         EXPECT_FALSE(step.Reason.empty()) << change;
+        if (change == "rename" || change == "remove") {
+            EXPECT_EQ(step.Reason, "the file was " + change + "d");
+        }
         // What was read stays; nothing more is read after the end.
         EXPECT_EQ(fields.Last("Text3(3)"), rows) << change;
         EXPECT_EQ(fields.Last("Text3(0)"), "15.07.1988") << change;

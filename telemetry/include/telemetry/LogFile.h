@@ -32,6 +32,7 @@ struct FileIdentity {
 struct FileStatus {
     FileIdentity Identity;
     std::uint64_t Size = 0;
+    std::uint64_t Links = 1;  // the names it has: 0 once it was removed
 };
 
 // An open log, read from its start as a ByteSource.
