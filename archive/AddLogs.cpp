@@ -14,7 +14,7 @@ AddLogsTally AddLogsToArchive(const std::string& archive, const std::vector<std:
                               const std::function<bool()>& cancelled) {
     AddLogsTally tally;
     const auto note = [&tally](const std::string& log, const std::string& text) {
-        tally.Notes += "orbilog-decode: " + log + ": " + text + "\n";
+        tally.Notes += log + ": " + text + "\n";
     };
     try {
         ImportLogs(
@@ -31,13 +31,7 @@ AddLogsTally AddLogsToArchive(const std::string& archive, const std::vector<std:
             },
             cancelled);
     } catch (const std::exception& error) {
-        // Each log meets the refusal, as when it is added on its own.
-        for (std::size_t i = 0; i < logs.size(); ++i) {
-            if (cancelled && cancelled()) break;
-            ++tally.Failed;
-            note(archive, std::string("cannot open the archive: ") + error.what());
-            if (progress) progress(i + 1, logs.size());
-        }
+        tally.Refused = error.what();
     }
     return tally;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ArchiveFixtures.h"
 #include "archive/AddLogs.h"
 #include "archive/Reader.h"
 #include "support/DecoderRun.h"
@@ -64,7 +65,9 @@ TEST(AddLogs, GivesTheArchiveOfSqliteAndCountsEachLog) {
     EXPECT_EQ(tally.Added, 2);
     EXPECT_EQ(tally.AlreadyThere, 1);
     EXPECT_EQ(tally.Failed, 1);
-    EXPECT_NE(tally.Notes.find(missing), std::string::npos) << tally.Notes;
+    // The reasons name the log, as a window shows them, without the decoder's name.
+    EXPECT_EQ(tally.Notes, missing + ": No such file or directory\n" + one.path() + ": already in the archive, skipped\n");
+    EXPECT_EQ(tally.Refused, "");
     EXPECT_EQ(progress, (std::vector<std::size_t>{14, 24, 34, 44}));
 
     const auto expected = Content(bySqlite);
@@ -82,6 +85,22 @@ TEST(AddLogs, CancelLeavesTheLogsNotYetBegun) {
     EXPECT_EQ(tally.Added, 1);
     EXPECT_EQ(tally.AlreadyThere + tally.Failed, 0);
     EXPECT_EQ(archive::ArchiveReader(db).Passes().size(), 1u);
+}
+
+// A database that is no archive is the archive's fault, not the logs': it is
+// said at once, no log is tried, and the file stays as it was.
+TEST(AddLogs, ARefusedArchiveIsSaidAndNoLogIsTried) {
+    const TempLog notes("CREATE TABLE notes (text);", "notes.sql");
+    const std::string db = notes.folder() + "/notes.db";
+    MakeDatabase(db, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('x');");
+    const std::string before = ReadBytes(db);
+    std::size_t progressed = 0;
+    const archive::AddLogsTally tally = archive::AddLogsToArchive(
+        db, {ORBILOG_SAMPLES_DIR "/uo11-sample.raw"}, [&](std::size_t, std::size_t) { ++progressed; }, {});
+    EXPECT_EQ(tally.Refused, "not an Orbilog archive");
+    EXPECT_EQ(tally.Added + tally.AlreadyThere + tally.Failed, 0);
+    EXPECT_EQ(progressed, 0u);
+    EXPECT_EQ(ReadBytes(db), before);
 }
 
 TEST(AddLogs, AFolderGivesItsLogsAndThoseOfItsSubFolders) {
