@@ -9,9 +9,9 @@ ArchivedSizes::ArchivedSizes(const std::string& archivePath) {
     query_.emplace(db_.get(), sql::SizesOfPath);
 }
 
-std::vector<std::uint64_t> ArchivedSizes::Of(const std::string& path) {
+std::vector<std::uint64_t> ArchivedSizes::Of(const std::string& path, const std::string& givenPath) {
     std::vector<std::uint64_t> sizes;
-    query_->Bind(1, path);
+    query_->Bind(1, path).Bind(2, givenPath);
     while (query_->Step()) sizes.push_back(static_cast<std::uint64_t>(query_->Integer(0)));
     return sizes;
 }

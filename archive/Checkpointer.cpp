@@ -34,14 +34,22 @@ Checkpointer::Checkpointer(const std::string& path, sqlite3* writer) : writer_(w
 }
 
 Checkpointer::~Checkpointer() {
-    if (!thread_.joinable()) return;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        sqlite3_wal_autocheckpoint(writer_, StartPages);  // SQLite's own hook again
     }
-    wake_.notify_all();
-    thread_.join();
-    sqlite3_wal_autocheckpoint(writer_, StartPages);  // SQLite's own hook again
+    // The run ends: the log is cut back to nothing where no reader holds any
+    // of it still, so that a log that grew while one did does not stay beside
+    // the archive while another program keeps it open. A reader in the
+    // middle of a read is not waited for.
+    sqlite3_busy_timeout(writer_, 0);
+    sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(writer_, BusyTimeoutMs);
 }
 
 int Checkpointer::Committed(void* self, sqlite3* db, const char* schema, int pages) {

@@ -33,8 +33,11 @@ std::string Hex(const unsigned char* digest) {
 
 }  // namespace
 
-LogDigest::LogDigest(std::vector<std::uint64_t> prefixLengths)
-    : prefixLengths_(std::move(prefixLengths)), prefixDigests_(prefixLengths_.size()) {
+LogDigest::LogDigest(std::vector<std::uint64_t> prefixLengths, std::uint64_t blockBytes, std::size_t digestBytes)
+    : prefixLengths_(std::move(prefixLengths)),
+      prefixDigests_(prefixLengths_.size()),
+      blockBytes_(blockBytes),
+      digestBytes_(std::min<std::size_t>(digestBytes, 32)) {
     StartLibrary();
     if (gcry_md_open(&handle_, GCRY_MD_SHA256, 0) != 0) throw std::bad_alloc();
     TakePrefixes();
@@ -43,6 +46,13 @@ LogDigest::LogDigest(std::vector<std::uint64_t> prefixLengths)
 LogDigest::~LogDigest() { gcry_md_close(handle_); }
 
 void LogDigest::TakePrefixes() {
+    if (blockBytes_ > 0 && length_ > 0 && length_ % blockBytes_ == 0 &&
+        blockDigests_.size() < length_ / blockBytes_ * digestBytes_) {
+        gcry_md_hd_t copy = nullptr;
+        if (gcry_md_copy(&copy, handle_) != 0) throw std::bad_alloc();
+        blockDigests_.append(reinterpret_cast<const char*>(gcry_md_read(copy, GCRY_MD_SHA256)), digestBytes_);
+        gcry_md_close(copy);
+    }
     for (std::size_t i = 0; i < prefixLengths_.size(); ++i) {
         if (prefixLengths_[i] != length_ || !prefixDigests_[i].empty()) continue;
         gcry_md_hd_t copy = nullptr;
@@ -58,6 +68,7 @@ void LogDigest::Update(std::string_view bytes) {
         std::uint64_t take = bytes.size();
         for (const std::uint64_t length : prefixLengths_)
             if (length > length_) take = std::min(take, length - length_);
+        if (blockBytes_ > 0) take = std::min(take, blockBytes_ - length_ % blockBytes_);
         gcry_md_write(handle_, bytes.data(), static_cast<std::size_t>(take));
         length_ += take;
         bytes.remove_prefix(static_cast<std::size_t>(take));

@@ -1,6 +1,8 @@
 #include "archive/Import.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <unordered_set>
 
@@ -8,6 +10,7 @@
 #include "archive/Checkpointer.h"
 #include "archive/Digest.h"
 #include "archive/FrameCapture.h"
+#include "archive/Layout.h"
 #include "archive/Open.h"
 #include "archive/Prepare.h"
 #include "archive/Writer.h"
@@ -22,7 +25,9 @@ namespace {
 // One log read, decoded and hashed, ready to go in; or why it is not.
 struct ArchiveLoad {
     std::unique_ptr<TelemetryStore> Store = std::make_unique<TelemetryStore>();
-    std::string ShownPath;  // as the archive keeps it (PathText)
+    std::string ShownPath;  // where it is, absolute, as the archive keeps it (PathText)
+    std::string GivenPath;  // as given, as the archive keeps it
+    std::string BlockDigests;
     std::unique_ptr<FrameCapture> Capture;
     PreparedLog Prepared;
     LoadOutcome Outcome;
@@ -34,6 +39,8 @@ struct ArchiveLoad {
     // Ready for the next log; the store stays, to be filled again.
     void Clear() {
         ShownPath.clear();
+        GivenPath.clear();
+        BlockDigests.clear();
         Capture.reset();
         Outcome = {};
         Sha256.clear();
@@ -43,12 +50,22 @@ struct ArchiveLoad {
     }
 };
 
+// Where the log at path is, as an absolute path without "." or ".."
+// parts, so that one file is one path however it was named; standard input
+// stays "-".
+std::string AbsolutePath(const std::string& path) {
+    if (path == StandardInputName) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 // Reads and decodes one log, hashing its bytes on the way, and its first
 // bytes up to each of earlierSizes.
 void LoadForArchive(ArchiveLoad& load, const std::string& path, const std::vector<std::uint64_t>& earlierSizes) {
     StartNewLog(*load.Store, path);
     load.Capture = std::make_unique<FrameCapture>(*load.Store);
-    LogDigest digest(earlierSizes);
+    LogDigest digest(earlierSizes, BlockBytes, DigestBytes);
     load.Outcome = LoadLog(*load.Store, *load.Capture, path, [&digest](std::string_view bytes) { digest.Update(bytes); });
     if (load.Outcome.Result != LoadOutcome::Kind::Complete && load.Outcome.Result != LoadOutcome::Kind::Truncated)
         return;
@@ -56,6 +73,7 @@ void LoadForArchive(ArchiveLoad& load, const std::string& path, const std::vecto
     PrepareLog(*load.Store, *load.Capture, load.Prepared);
     load.Sha256 = digest.HexDigest();
     load.Bytes = digest.Length();
+    load.BlockDigests = digest.BlockDigests();
     for (std::size_t i = 0; i < earlierSizes.size(); ++i)
         if (!digest.PrefixDigests()[i].empty()) load.Prefixes.push_back({earlierSizes[i], digest.PrefixDigests()[i]});
 }
@@ -71,6 +89,8 @@ LogResult AddLoaded(Writer& writer, const ArchiveLoad& load) {
 
     DecodedLog log;
     log.Path = load.ShownPath;
+    log.GivenPath = load.GivenPath;
+    log.BlockDigests = load.BlockDigests;
     log.Sha256 = load.Sha256;
     log.Bytes = load.Bytes;
     log.Store = load.Store.get();
@@ -78,16 +98,21 @@ LogResult AddLoaded(Writer& writer, const ArchiveLoad& load) {
     log.Prepared = &load.Prepared;
     log.Truncated = load.Outcome.Result == LoadOutcome::Kind::Truncated;
 
-    switch (writer.Add(log, load.Prefixes)) {
-        case Writer::Result::AlreadyThere:
+    const Writer::Result added = writer.Add(log, load.Prefixes);
+    switch (added.Outcome) {
+        case Writer::Result::Kind::AlreadyThere:
             result.Result = LogResult::Kind::AlreadyThere;
             result.Notes.emplace_back("already in the archive, skipped");
             return result;
-        case Writer::Result::Replaced:
+        case Writer::Result::Kind::StartOfOther:
+            result.Result = LogResult::Kind::AlreadyThere;
+            result.Notes.push_back("is the start of a log already in the archive (" + added.Path + "), skipped");
+            return result;
+        case Writer::Result::Kind::Replaced:
             result.Result = LogResult::Kind::Replaced;
             result.Notes.emplace_back("has grown since it was archived; the longer log replaces it");
             break;
-        case Writer::Result::Added:
+        case Writer::Result::Kind::Added:
             result.Result = LogResult::Kind::Added;
             break;
     }
@@ -111,13 +136,14 @@ void ImportLogs(const std::string& archivePath, const std::vector<std::string>& 
         load.Clear();
         const std::string& path = logs[i];
         try {
-            load.ShownPath = PathText(path);
+            load.ShownPath = PathText(AbsolutePath(path));
+            load.GivenPath = PathText(path);
             // A path given again may have grown in between: its earlier log goes in first, so
             // that this one is hashed at its size. Standard input has no path that comes back.
             std::vector<std::uint64_t> earlierSizes;
             if (path != StandardInputName) {
                 if (!seen.insert(path).second && !self.WaitUntilUsed(i)) return;
-                earlierSizes = sizes.Of(load.ShownPath);
+                earlierSizes = sizes.Of(load.ShownPath, load.GivenPath);
             }
             LoadForArchive(load, path, earlierSizes);
         } catch (...) {

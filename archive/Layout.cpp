@@ -22,38 +22,46 @@ Found Inspect(sqlite3* db) {
     std::set<std::pair<std::string, std::string>> objects;
     Statement query(db, sql::Objects);
     while (query.Step()) objects.emplace(query.Text(0), query.Text(1));
+    const auto has = [&](const char* type, const char* name, const std::vector<std::string>& columns = {}) {
+        return objects.contains({type, name}) && (columns.empty() || Columns(db, name) == columns);
+    };
 
     if (version > CurrentLayout) return Found::Newer;
-    if (version == CurrentLayout) {
-        // The tables this layout writes to, with exactly its columns.
-        const std::vector<std::pair<const char*, std::vector<std::string>>> tables = {
-            {"logs", {"id", "path", "sha256", "frames", "outcome", "good_values", "bad_values", "added",
-                      "first_stamp", "last_stamp", "bytes"}},
-            {"frames", {"log_id", "frame", "stamp", "date", "time", "d60", "d61", "d62", "d63", "d64", "d65", "d66",
-                        "d67", "d68", "d69"}},
-            {"readings", {"key", "log_id", "channel", "readings"}},
-            {"channels", {"channel"}},
-            {"calibration", {"code", "channel", "reading", "value"}}};
-        for (const auto& [table, columns] : tables)
-            if (!objects.contains({"table", table}) || Columns(db, table) != columns) return Found::Foreign;
-        return objects.contains({"view", "samples"}) ? Found::Current : Found::Foreign;
+    if (version == 2 || version == CurrentLayout) {
+        // The tables the layout writes to, with exactly its columns; objects
+        // of the user's beside them are theirs.
+        std::vector<std::string> logs = {"id", "path", "sha256", "frames", "outcome", "good_values", "bad_values",
+                                         "added", "first_stamp", "last_stamp", "bytes"};
+        if (version == CurrentLayout) logs.insert(logs.end(), {"given_path", "head_digest", "block_digests"});
+        const bool tables =
+            has("table", "logs", logs) &&
+            has("table", "frames", {"log_id", "frame", "stamp", "date", "time", "d60", "d61", "d62", "d63", "d64",
+                                    "d65", "d66", "d67", "d68", "d69"}) &&
+            has("table", "readings", {"key", "log_id", "channel", "readings"}) &&
+            has("table", "channels", {"channel"}) && has("table", "calibration", {"code", "channel", "reading", "value"}) &&
+            has("view", "samples");
+        if (!tables) return Found::Foreign;
+        return version == CurrentLayout ? Found::Current : Found::Layout2;
     }
     if (version != 0) return Found::Foreign;
     if (objects.empty()) return Found::Empty;
 
-    // The layout before user_version was kept: exactly these objects and columns.
-    const std::set<std::pair<std::string, std::string>> previous = {
-        {"table", "logs"}, {"table", "frames"}, {"index", "frames_by_stamp"},
-        {"table", "channel_values"}, {"index", "channel_values_by_log"}, {"view", "samples"}};
-    const std::vector<std::string> logs = {"id", "path", "sha256", "frames", "outcome", "good_values", "bad_values",
-                                           "added"};
-    const std::vector<std::string> frames = {"log", "frame", "date", "time", "stamp", "d60", "d61", "d62",
-                                             "d63", "d64", "d65", "d66", "d67", "d68", "d69"};
-    const std::vector<std::string> channelValues = {"log", "channel", "series"};
-    if (objects == previous && Columns(db, "logs") == logs && Columns(db, "frames") == frames &&
-        Columns(db, "channel_values") == channelValues)
-        return Found::Previous;
-    return Found::Foreign;
+    // Layout 1, before user_version was kept: these objects, with exactly
+    // these columns, and any of the user's beside them.
+    const bool layout1 =
+        has("table", "logs", {"id", "path", "sha256", "frames", "outcome", "good_values", "bad_values", "added"}) &&
+        has("table", "frames", {"log", "frame", "date", "time", "stamp", "d60", "d61", "d62", "d63", "d64", "d65",
+                                "d66", "d67", "d68", "d69"}) &&
+        has("index", "frames_by_stamp") && has("table", "channel_values", {"log", "channel", "series"}) &&
+        has("index", "channel_values_by_log") && has("view", "samples");
+    return layout1 ? Found::Layout1 : Found::Foreign;
+}
+
+std::vector<UserObject> UserObjects(sqlite3* db) {
+    std::vector<UserObject> objects;
+    Statement query(db, sql::UserObjects);
+    while (query.Step()) objects.push_back({query.Text(0), query.Text(1), query.Text(2)});
+    return objects;
 }
 
 std::string Refusal(Found found) {

@@ -14,6 +14,13 @@
 namespace orbilog::archive {
 namespace {
 
+// A name as an SQL identifier between double quotes.
+std::string Quoted(const std::string& name) {
+    std::string quoted;
+    for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted;
+}
+
 void MoveFrames(sqlite3* db) {
     Statement old(db, sql::PreviousFrames);
     Statement insert(db, sql::InsertFrame);
@@ -74,9 +81,26 @@ void MoveValues(sqlite3* db) {
     flush();
 }
 
-}  // namespace
+// Takes the user's objects out of the upgrade's way, runs it, and makes them
+// again; one that no longer fits the new layout fails the upgrade, which then
+// leaves the archive as it was.
+void KeepingUserObjects(sqlite3* db, void (*upgrade)(sqlite3*)) {
+    const std::vector<UserObject> objects = UserObjects(db);
+    for (const UserObject& object : objects) {
+        Statement drop(db, ("DROP " + object.Type + " \"" + Quoted(object.Name) + "\"").c_str());
+        drop.Run();
+    }
+    upgrade(db);
+    for (const UserObject& object : objects) {
+        try {
+            Execute(db, object.Sql.c_str());
+        } catch (const ArchiveError& error) {
+            throw ArchiveError("the upgrade cannot keep the " + object.Type + " " + object.Name + ": " + error.what());
+        }
+    }
+}
 
-void MigrateFromPrevious(sqlite3* db) {
+void FromLayout1(sqlite3* db) {
     Execute(db, sql::SetPreviousAside);
     Execute(db, SchemaSql);
     FillCalibration(db);
@@ -84,6 +108,16 @@ void MigrateFromPrevious(sqlite3* db) {
     MoveFrames(db);
     MoveValues(db);
     Execute(db, sql::DropPrevious);
+}
+
+void FromLayout2(sqlite3* db) { Execute(db, sql::FromLayout2); }
+
+}  // namespace
+
+void Upgrade(sqlite3* db, Found found) {
+    if (found == Found::Layout1) KeepingUserObjects(db, FromLayout1);
+    if (found == Found::Layout2) KeepingUserObjects(db, FromLayout2);
+    Execute(db, sql::SetVersion);
 }
 
 }  // namespace orbilog::archive

@@ -1,5 +1,8 @@
 #include "archive/Open.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "SchemaSql.h"
 #include "archive/Calibration.h"
 #include "archive/Layout.h"
@@ -10,6 +13,34 @@ namespace {
 
 void Refuse(Found found) {
     if (const std::string reason = Refusal(found); !reason.empty()) throw ArchiveError(reason);
+}
+
+// Whether something stands beside the file that a writer at work makes: then
+// the file alone does not tell what the database holds.
+bool WriterAtWork(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path + "-wal", error) || std::filesystem::exists(path + "-journal", error);
+}
+
+// Refuses a database this program cannot use before anything is made beside
+// it: opened to write, SQLite makes a journal, or in WAL mode a log and its
+// index, as soon as it reads. So the file is looked at unchanged first,
+// while no writer is at work on it (one that comes meanwhile may have torn
+// what was read: then the writer's look below decides).
+void LookBeforeOpening(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || WriterAtWork(path)) return;
+    Found found = Found::Empty;
+    try {
+        const Database db = OpenUnchanged(path);
+        Transaction look(db.get(), "BEGIN");
+        found = Inspect(db.get());
+    } catch (const ArchiveError&) {
+        if (WriterAtWork(path)) return;
+        throw;
+    }
+    if (!WriterAtWork(path)) Refuse(found);
 }
 
 // Switching to WAL takes the database for itself a moment, and SQLite does
@@ -31,8 +62,13 @@ Database OpenArchive(const std::string& path) {
     // SQLite's first use: a later call is refused and changes nothing.
     [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
+    LookBeforeOpening(path);
     Database db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     sqlite3* raw = db.get();
+    // SQLite opens a file it may not write for reading alone, and would make
+    // the write-ahead log's files beside it, owned by whoever ran this, as
+    // soon as it reads: refused before it does.
+    if (sqlite3_db_readonly(raw, "main") == 1) throw ArchiveError("it may not be written (Permission denied)");
     sqlite3_extended_result_codes(raw, 1);
     // A refused database in WAL mode is not even checkpointed on close.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -57,9 +93,8 @@ Database OpenArchive(const std::string& path) {
             Execute(raw, SchemaSql);
             FillCalibration(raw);
             Execute(raw, sql::SetVersion);
-        } else if (found == Found::Previous) {
-            MigrateFromPrevious(raw);
-            Execute(raw, sql::SetVersion);
+        } else if (found != Found::Current) {
+            Upgrade(raw, found);
         }
         change.Commit();
     }

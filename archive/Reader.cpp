@@ -37,8 +37,9 @@ Recognition RecogniseArchive(const std::string& path) {
         return {ArchiveKind::Unreadable, error.what()};
     }
     switch (found) {
-        case Found::Current: return {ArchiveKind::Archive, {}};
-        case Found::Previous:
+        case Found::Current:
+        case Found::Layout2: return {ArchiveKind::Archive, {}};
+        case Found::Layout1:
             return {ArchiveKind::Older,
                     "it is an archive of the older layout; adding a log to it (File, Add Logs to Archive…, or "
                     "orbilog-decode --sqlite) brings it up to date"};

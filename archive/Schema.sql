@@ -1,8 +1,13 @@
--- The archive's layout 2 (PRAGMA user_version = 2), created in one
+-- The archive's layout 3 (PRAGMA user_version = 3), created in one
 -- transaction on an empty database. Readable with plain sqlite3.
 
--- Every log once, by the SHA-256 of its bytes; bytes: its size (null for a
--- log archived by the layout before).
+-- Every log once, by the SHA-256 of its bytes. path: where it was read, as
+-- an absolute path; given_path: the path as it was given (null for a log
+-- archived before layout 3, whose path is as given). bytes: its size (null
+-- for a log archived by layout 1). head_digest and block_digests tell a log
+-- that is the start of another: the first 8 bytes of the SHA-256 of its
+-- first 4,096 bytes, and of its first 4,096 × (i + 1) bytes for each whole
+-- block i, one after another (null for a log archived before layout 3).
 CREATE TABLE logs (
   id INTEGER PRIMARY KEY,
   path TEXT NOT NULL,
@@ -14,10 +19,14 @@ CREATE TABLE logs (
   added TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),
   first_stamp INTEGER,
   last_stamp INTEGER,
-  bytes INTEGER
+  bytes INTEGER,
+  given_path TEXT,
+  head_digest BLOB,
+  block_digests BLOB
 );
 CREATE INDEX logs_by_path ON logs (path);
 CREATE INDEX logs_by_first_stamp ON logs (first_stamp);
+CREATE INDEX logs_by_head_digest ON logs (head_digest);
 
 -- Each frame's stamp as Unix seconds (UTC), null when the header holds no
 -- valid date and time; date and time keep the header's texts only then.
@@ -38,7 +47,7 @@ CREATE INDEX frames_by_stamp ON frames (stamp);
 -- key 64 * log_id + channel: a log's readings are one range of keys, and
 -- one channel's of a log a single key. Frame f's reading is at bytes 2f and
 -- 2f+1: the UTF-8 form of code point 128 + reading, or of 2047 where the
--- frame has no value. A log upgraded from the layout before, which kept
+-- frame has no value. A log upgraded from layout 1, which kept
 -- values only, has one of the readings that give each value.
 CREATE TABLE readings (
   key INTEGER PRIMARY KEY,
@@ -87,6 +96,7 @@ DELETE FROM sqlite_stat1;
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
   ('logs', 'logs_by_path', '1000 2'),
   ('logs', 'logs_by_first_stamp', '1000 1'),
+  ('logs', 'logs_by_head_digest', '1000 1'),
   ('logs', 'sqlite_autoindex_logs_1', '1000 1'),
   ('frames', 'frames', '501000 501 1'),
   ('frames', 'frames_by_stamp', '501000 2'),

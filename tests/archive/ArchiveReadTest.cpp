@@ -100,7 +100,7 @@ TEST_F(ArchiveReadTest, RefusedDatabasesAreLeftAsTheyWere) {
     MakeDatabase(foreign, "PRAGMA journal_mode = WAL; CREATE TABLE logs (x); INSERT INTO logs VALUES (1)");
     const std::string newer = odd.folder() + "/newer.db";
     std::filesystem::copy_file(db, newer);
-    Execute(OpenPlain(newer).get(), "PRAGMA user_version = 3");
+    Execute(OpenPlain(newer).get(), "PRAGMA user_version = 4");
     const std::string older = odd.folder() + "/older.db";
     MakeDatabase(older, PreviousLayout);
 
@@ -147,7 +147,7 @@ TEST(ArchiveRecognition, TheWindowAndTheWriterJudgeADatabaseAlike) {
          "CREATE TABLE channels (channel); CREATE TABLE calibration (code); CREATE VIEW samples AS SELECT 1; "
          "PRAGMA user_version = 2;",
          ArchiveKind::Foreign, "not an Orbilog archive"},
-        {"a newer layout", "CREATE TABLE logs (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;", ArchiveKind::Newer,
+        {"a newer layout", "CREATE TABLE logs (id INTEGER PRIMARY KEY); PRAGMA user_version = 4;", ArchiveKind::Newer,
          "made by a newer orbilog-decode (its layout is unknown here)"},
     };
     for (const auto& c : cases) {

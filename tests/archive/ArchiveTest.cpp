@@ -114,7 +114,7 @@ TEST(Archive, ADatabaseItCannotUseIsRefusedAndLeftAsItWas) {
          "CREATE TABLE channels (channel); CREATE TABLE calibration (code); CREATE VIEW samples AS SELECT 1; "
          "PRAGMA user_version = 2;",
          "not an Orbilog archive"},
-        {"a newer layout", "CREATE TABLE logs (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;",
+        {"a newer layout", "CREATE TABLE logs (id INTEGER PRIMARY KEY); PRAGMA user_version = 4;",
          "made by a newer orbilog-decode (its layout is unknown here)"},
     };
     for (const auto& c : cases) {
@@ -217,7 +217,7 @@ TEST(Archive, AnArchiveOfThePreviousLayoutIsUpgradedInPlace) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "orbilog-decode: " + words.path() + ": already in the archive, skipped\n");
     Sql sql(db);
-    EXPECT_EQ(sql.Rows("PRAGMA user_version"), "2");
+    EXPECT_EQ(sql.Rows("PRAGMA user_version"), "3");
     EXPECT_EQ(sql.Rows("SELECT id, sha256, frames FROM logs WHERE path = ?1", {words.path()}), logRow);
     EXPECT_EQ(sql.Values(words.path()), JsonValues(words.path()));
     EXPECT_EQ(sql.Values(sample), JsonValues(sample));

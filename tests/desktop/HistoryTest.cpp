@@ -66,7 +66,7 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("the archive") << QString() << true;
         QTest::newRow("another database") << "PRAGMA journal_mode = WAL; CREATE TABLE logs (x);" << false;
-        QTest::newRow("a newer layout") << "PRAGMA user_version = 3; CREATE TABLE logs (x);" << false;
+        QTest::newRow("a newer layout") << "PRAGMA user_version = 4; CREATE TABLE logs (x);" << false;
     }
 
     void opensByContentAndRefusesOtherDatabases() {

@@ -17,18 +17,29 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
-}  // namespace
-
-Outcome Decode(const std::vector<std::string>& args, const std::string& input, const std::string& output,
-               const std::string& folder) {
+Outcome Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& args, const std::string& input,
+            const std::string& output, const std::string& folder) {
     TempLog outputs("");
-    std::string command = (folder.empty() ? "" : "cd " + Quote(folder) + " && ") + "timeout 120 " + Quote(ORBILOG_DECODE_PATH);
+    std::string command = (folder.empty() ? "" : "cd " + Quote(folder) + " && ") + "timeout 120";
+    for (const std::string& word : wrapper) command += " " + Quote(word);
+    command += " " + Quote(ORBILOG_DECODE_PATH);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " >" + Quote(output.empty() ? outputs.folder() + "/out" : output) + " 2>" + Quote(outputs.folder() + "/err") +
                " <" + Quote(input);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadBytes(outputs.folder() + "/out"),
             ReadBytes(outputs.folder() + "/err")};
+}
+
+}  // namespace
+
+Outcome Decode(const std::vector<std::string>& args, const std::string& input, const std::string& output,
+               const std::string& folder) {
+    return Run({}, args, input, output, folder);
+}
+
+Outcome DecodeThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& args) {
+    return Run(wrapper, args, "/dev/null", "", "");
 }
 
 }  // namespace orbilog::testing

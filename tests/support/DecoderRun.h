@@ -20,4 +20,7 @@ struct Outcome {
 Outcome Decode(const std::vector<std::string>& args, const std::string& input = "/dev/null",
                const std::string& output = "", const std::string& folder = "");
 
+// The same, started through the command wrapper (setpriv and its options, say).
+Outcome DecodeThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& args);
+
 }  // namespace orbilog::testing

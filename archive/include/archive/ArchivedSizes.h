@@ -16,8 +16,10 @@ class ArchivedSizes {
 public:
     explicit ArchivedSizes(const std::string& archivePath);
 
-    // Distinct sizes of the logs of this path (as archived: PathText) whose size is known.
-    std::vector<std::uint64_t> Of(const std::string& path);
+    // Distinct sizes of the logs archived from this path (absolute, as
+    // archived: PathText), or, before paths were kept absolute, from the
+    // path as given, whose size is known.
+    std::vector<std::uint64_t> Of(const std::string& path, const std::string& givenPath);
 
 private:
     Database db_;

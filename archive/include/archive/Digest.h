@@ -14,7 +14,8 @@ namespace orbilog::archive {
 // what a log that has grown since it was archived started with.
 class LogDigest {
 public:
-    explicit LogDigest(std::vector<std::uint64_t> prefixLengths = {});
+    explicit LogDigest(std::vector<std::uint64_t> prefixLengths = {}, std::uint64_t blockBytes = 0,
+                       std::size_t digestBytes = 0);
     ~LogDigest();
     LogDigest(const LogDigest&) = delete;
     LogDigest& operator=(const LogDigest&) = delete;
@@ -26,6 +27,10 @@ public:
     std::uint64_t Length() const { return length_; }
     // The digest of the first prefixLengths[i] bytes; empty where the log was shorter.
     const std::vector<std::string>& PrefixDigests() const { return prefixDigests_; }
+    // The digest of the first blockBytes × (i + 1) bytes for every whole
+    // block i so far, each cut to its first digestBytes bytes, one after
+    // another (given at the start; none when blockBytes is 0).
+    const std::string& BlockDigests() const { return blockDigests_; }
 
 private:
     void TakePrefixes();
@@ -33,6 +38,9 @@ private:
     gcry_md_handle* handle_ = nullptr;
     std::vector<std::uint64_t> prefixLengths_;
     std::vector<std::string> prefixDigests_;
+    std::uint64_t blockBytes_ = 0;
+    std::size_t digestBytes_ = 0;
+    std::string blockDigests_;
     std::uint64_t length_ = 0;
 };
 

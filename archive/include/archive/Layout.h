@@ -8,24 +8,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/Sqlite.h"
 
 namespace orbilog::archive {
 
 // The layout this program writes, kept in PRAGMA user_version.
-inline constexpr int CurrentLayout = 2;
+inline constexpr int CurrentLayout = 3;
 
 // What a database is to this program, told from its version, its objects and
 // their columns, without changing it.
 enum class Found {
     Empty,     // no tables: an archive is made there
-    Previous,  // the layout before user_version was kept: brought up to date when a log is added
+    Layout1,   // the layout before user_version was kept, with or without objects of the user's
+    Layout2,   // layout 2: read as it is, brought up to date when a log is added
     Current,   // an archive of CurrentLayout
     Newer,     // a later layout, unknown here
     Foreign,   // a database of something else
 };
 Found Inspect(sqlite3* db);
+
+// Objects the user added to an archive (indexes, views, triggers of their
+// own), in the order they were made: a layout's upgrade takes them out of
+// its way and makes them again.
+struct UserObject {
+    std::string Type;
+    std::string Name;
+    std::string Sql;
+};
+std::vector<UserObject> UserObjects(sqlite3* db);
+
+// The blocks a log's digests are taken at: every BlockBytes bytes, each cut
+// to its first DigestBytes bytes (see Schema.sql).
+inline constexpr std::size_t BlockBytes = 4096;
+inline constexpr std::size_t DigestBytes = 8;
 
 // Why a database of this kind is refused; empty for one this program can use.
 std::string Refusal(Found found);
@@ -55,13 +72,19 @@ int ReadingAt(const std::string& readings, std::size_t frame);
 namespace sql {
 
 // Making and recognising the archive.
+inline constexpr const char* UserObjects =
+    "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('index', 'view', 'trigger') AND sql IS NOT NULL "
+    "AND name NOT IN ('frames_by_stamp', 'channel_values_by_log', 'samples', 'logs_by_path', "
+    "'logs_by_first_stamp', 'logs_by_head_digest') ORDER BY rowid";
 inline constexpr const char* Objects = "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'";
 inline constexpr const char* Columns = "SELECT name FROM pragma_table_info(?1) ORDER BY cid";
 inline constexpr const char* Version = "PRAGMA user_version";
-inline constexpr const char* SetVersion = "PRAGMA user_version = 2";
+inline constexpr const char* SetVersion = "PRAGMA user_version = 3";
 inline constexpr const char* NewPageSize = "PRAGMA page_size = 16384";
 inline constexpr const char* WriteAheadLog = "PRAGMA journal_mode = WAL";
-inline constexpr const char* WriterSettings = "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768";
+// The write-ahead log is cut back to 64 MiB whenever it starts over.
+inline constexpr const char* WriterSettings =
+    "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768; PRAGMA journal_size_limit = 67108864";
 inline constexpr const char* SecondConnectionSettings = "PRAGMA synchronous = NORMAL";
 inline constexpr const char* ReadOnly = "PRAGMA query_only = 1";
 inline constexpr const char* InsertCalibration =
@@ -69,16 +92,31 @@ inline constexpr const char* InsertCalibration =
 
 // Adding logs.
 inline constexpr const char* FindSha = "SELECT 1 FROM logs WHERE sha256 = ?1";
-inline constexpr const char* FindGrown = "SELECT id FROM logs WHERE path = ?1 AND bytes = ?2 AND sha256 = ?3";
-inline constexpr const char* SizesOfPath = "SELECT DISTINCT bytes FROM logs WHERE path = ?1 AND bytes IS NOT NULL";
+// A log's earlier, shorter self: by its absolute path, or by the path as
+// given for one archived before paths were kept absolute.
+inline constexpr const char* FindGrown =
+    "SELECT id FROM logs WHERE (path = ?1 OR path = ?4) AND bytes = ?2 AND sha256 = ?3 ORDER BY id";
+inline constexpr const char* SizesOfPath =
+    "SELECT DISTINCT bytes FROM logs WHERE (path = ?1 OR path = ?2) AND bytes IS NOT NULL";
+// Logs that a shorter one may be the start of: the same first block, longer.
+inline constexpr const char* FindLonger =
+    "SELECT id, path, block_digests FROM logs WHERE head_digest = ?1 AND bytes > ?2 ORDER BY id";
+inline constexpr const char* FramesOfLog =
+    "SELECT frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, d68, d69 FROM frames "
+    "WHERE log_id = ?1 AND frame < ?2 ORDER BY frame";
 // Foreign keys stay off (checking them costs a search per row): a log is
 // taken out with its rows by hand.
 inline constexpr const char* RemoveFrames = "DELETE FROM frames WHERE log_id = ?1";
 inline constexpr const char* RemoveReadings = "DELETE FROM readings WHERE key BETWEEN ?1 AND ?2";
 inline constexpr const char* RemoveLog = "DELETE FROM logs WHERE id = ?1";
 inline constexpr const char* InsertLog =
-    "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, bytes) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, bytes, "
+    "given_path, head_digest, block_digests) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+// A log that replaces its shorter self keeps its id.
+inline constexpr const char* ReplaceLog =
+    "UPDATE logs SET path = ?1, sha256 = ?2, frames = ?3, outcome = ?4, good_values = ?5, bad_values = ?6, "
+    "first_stamp = ?7, last_stamp = ?8, bytes = ?9, given_path = ?10, head_digest = ?11, block_digests = ?12, "
+    "added = strftime('%Y-%m-%dT%H:%M:%SZ', 'now') WHERE id = ?13";
 inline constexpr const char* InsertFrame =
     "INSERT INTO frames (log_id, frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, d68, d69) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
@@ -101,15 +139,22 @@ inline constexpr const char* PassFrames =
     "coalesce(time, strftime('%H:%M:%S', stamp, 'unixepoch')) FROM frames WHERE log_id = ?1 ORDER BY frame";
 inline constexpr const char* PassReadings = "SELECT channel, readings FROM readings WHERE key BETWEEN ?1 AND ?2";
 
-// Bringing the layout before up to date: its tables are renamed out of the
-// way, the schema made, and their rows moved over.
+// Bringing layout 2 up to date: three columns, and an index for one.
+inline constexpr const char* FromLayout2 =
+    "ALTER TABLE logs ADD COLUMN given_path TEXT; ALTER TABLE logs ADD COLUMN head_digest BLOB; "
+    "ALTER TABLE logs ADD COLUMN block_digests BLOB; UPDATE logs SET given_path = path; "
+    "CREATE INDEX logs_by_head_digest ON logs (head_digest); "
+    "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('logs', 'logs_by_head_digest', '1000 1');";
+
+// Bringing layout 1 up to date: its tables are renamed out of the way, the
+// schema made, and their rows moved over.
 inline constexpr const char* SetPreviousAside =
     "DROP VIEW samples; DROP INDEX frames_by_stamp; DROP INDEX channel_values_by_log; "
     "ALTER TABLE logs RENAME TO logs_v1; ALTER TABLE frames RENAME TO frames_v1; "
     "ALTER TABLE channel_values RENAME TO channel_values_v1;";
 inline constexpr const char* MovePreviousLogs =
-    "INSERT INTO logs (id, path, sha256, frames, outcome, good_values, bad_values, added) "
-    "SELECT id, path, sha256, frames, outcome, good_values, bad_values, added FROM logs_v1";
+    "INSERT INTO logs (id, path, sha256, frames, outcome, good_values, bad_values, added, given_path) "
+    "SELECT id, path, sha256, frames, outcome, good_values, bad_values, added, path FROM logs_v1";
 inline constexpr const char* PreviousFrames =
     "SELECT log, frame, date, time, d60, d61, d62, d63, d64, d65, d66, d67, d68, d69 FROM frames_v1";
 inline constexpr const char* CalibrationByReading = "SELECT channel, reading, value FROM calibration ORDER BY reading DESC";
