@@ -49,23 +49,10 @@ struct Window : TestWindow {
         Save = save.get();
         Menu().SetSaveDialog(std::move(save));
         Menu().SetWarningSink([this](const QString& text) { ChartWarnings.append(text); });
-        Form->show();
-        if (!QTest::qWaitForWindowExposed(Form.get())) qFatal("the window does not show");
+        Show();
     }
     ChartMenu& Menu() { return Form->ChartContextMenu(); }
-    ChannelChart& Chart() { return Form->Chart(); }
-    void Choose(int channel) {
-        Form->ChannelButtons[channel]->click();
-        QTest::qWait(20);
-    }
     void Answer(const QString& name, int type) { Save->Answer = {Folder.filePath(name), type}; }
-    // A copy of the sample log in the folder: opening a log writes its
-    // companion file beside it, which must not land in the source tree.
-    QString Sample() const {
-        const QString copy = Folder.filePath(QStringLiteral("uo11-sample.raw"));
-        if (!QFile::exists(copy)) QFile::copy(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), copy);
-        return copy;
-    }
 };
 
 // The rows of a CSV text, each a list of cells with quotes removed.
@@ -118,11 +105,6 @@ QList<QStringList> DecoderColumn(const QString& log, int channel, int first, int
     return column;
 }
 
-QString ReadText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 }  // namespace
 
 class ChartMenuTest : public QObject {
@@ -164,14 +146,8 @@ private slots:
         QFETCH(QString, locale);
         Window w;
         w.Form->setLocale(QLocale(locale));
-        if (log == "sample") log = w.Sample();
-        if (log == "gap") {
-            log = WriteLog(w.Folder, QStringLiteral("gap.raw"),
-                           {Header(QStringLiteral("880715 093012")),
-                            Row({{0, 1}, {1, 1}, {2, 600}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
-                            Header(QStringLiteral("880715 093016")), Header(QStringLiteral("880715 093020")),
-                            Row({{0, 1}, {1, 1}, {2, 700}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
-        }
+        if (log == "sample") log = SampleCopy(w.Folder);
+        if (log == "gap") log = WriteLog(w.Folder, QStringLiteral("gap.raw"), ThreeFrameLog());
         w.Open(log);
         w.Choose(channel);
         if (first > 0) w.Chart().ShowRows(first, last);
@@ -181,7 +157,7 @@ private slots:
         QCOMPARE(w.Save->Types.size(), first > 0 ? 2 : 1);
         QCOMPARE(w.Save->Offered, first > 0 ? 1 : 0);  // the frames shown come first when zoomed
         QVERIFY(w.ChartWarnings.isEmpty());
-        const QString text = ReadText(w.Folder.filePath(QStringLiteral("export.csv")));
+        const QString text = QString::fromUtf8(FileBytes(w.Folder.filePath(QStringLiteral("export.csv"))));
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
 
         const int frames = w.Chart().RowCount();
@@ -210,7 +186,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, scale);
         Window w;
-        w.Open(w.Sample());
+        w.Open(SampleCopy(w.Folder));
         w.Choose(0);
         w.Answer(name, type);
         w.Menu().SaveImage_Click();
@@ -251,8 +227,7 @@ private slots:
         QStringList lines;  // 40 frames; channel 0 jumps up and down from frame to frame
         for (int frame = 0; frame < 40; ++frame) {
             lines.append(Header(QStringLiteral("880715 1000%1").arg(frame, 2, 10, QLatin1Char('0'))));
-            lines.append(Row({{0, frame % 2 == 0 ? 100 + frame : 900 - frame}, {1, 1}, {2, 1}, {3, 1}, {4, 1},
-                              {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
+            lines.append(RowOfTen(0, {{0, frame % 2 == 0 ? 100 + frame : 900 - frame}}));
         }
         w.Open(WriteLog(w.Folder, QStringLiteral("jumps.raw"), lines));
         w.Choose(0);
@@ -308,7 +283,7 @@ private slots:
 
     void copyPutsThePictureOnTheClipboard() {
         Window w;
-        w.Open(w.Sample());
+        w.Open(SampleCopy(w.Folder));
         w.Choose(0);
         QGuiApplication::clipboard()->clear();
         w.Menu().CopyImage->trigger();

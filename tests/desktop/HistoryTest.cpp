@@ -30,15 +30,9 @@ QStringList Pass(const QString& day, int frames) {
     QStringList lines;
     for (int f = 0; f < frames; ++f) {
         lines << Header(QStringLiteral("%1 10%2%3").arg(day).arg(f, 2, 10, QChar(u'0')).arg(QStringLiteral("00")));
-        lines << Row({{40, 100 + f}, {41, 1}, {42, 1}, {43, 1}, {44, 1}, {45, 1}, {46, 300 + 7 * f}, {47, 1},
-                      {48, 1}, {49, 1}});
+        lines << RowOfTen(40, {{40, 100 + f}, {46, 300 + 7 * f}});
     }
     return lines;
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ private slots:
             QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
-        const QByteArray before = Bytes(path);
+        const QByteArray before = FileBytes(path);
         TestWindow window;
         window.Form->OpenLog(path);
         QCOMPARE(window.Form->History() != nullptr, opens);
@@ -92,7 +86,7 @@ private slots:
             return;
         }
         QVERIFY(window.Warnings.front().contains(QStringLiteral("cannot be opened as an archive")));
-        QCOMPARE(Bytes(path), before);
+        QCOMPARE(FileBytes(path), before);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
     }

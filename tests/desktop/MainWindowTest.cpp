@@ -241,7 +241,7 @@ private slots:
         QTemporaryDir folder;
         QString path;
         if (kind == "noheader") {
-            path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
+            path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", RowOfTen(0)});
         } else if (kind == "empty") {
             path = folder.filePath(QStringLiteral("empty.raw"));
             QFile empty(path);

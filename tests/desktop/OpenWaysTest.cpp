@@ -28,8 +28,7 @@ using namespace orbilog::test;
 namespace {
 
 QStringList SmallLog(int reading) {
-    return {Header(QStringLiteral("880715 093012")),
-            Row({{0, reading}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})};
+    return {Header(QStringLiteral("880715 093012")), RowOfTen(0, {{0, reading}})};
 }
 
 bool AllValuesEmpty(const MainWindow& form) {
