@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QDomDocument>
-#include <QLineSeries>
 #include <QSvgRenderer>
 #include <QtTest>
 
@@ -23,36 +22,19 @@ using namespace orbilog::test;
 
 namespace {
 
-// A save dialog that gives one scripted answer and keeps what it was offered.
-class ScriptedSave final : public ChartSaveDialog {
-public:
-    Choice Answer;
-    QStringList Types;
-    int Offered = -1;
-    QString FileName;
-
-    Choice ShowSave(const QString&, const QString& fileName, const QStringList& types, int type) override {
-        FileName = fileName;
-        Types = types;
-        Offered = type;
-        return Answer;
-    }
-};
-
 struct Window : TestWindow {
     QTemporaryDir Folder;
-    ScriptedSave* Save = nullptr;
     QStringList ChartWarnings;
 
     Window() {
-        auto save = std::make_unique<ScriptedSave>();
-        Save = save.get();
-        Menu().SetSaveDialog(std::move(save));
         Menu().SetWarningSink([this](const QString& text) { ChartWarnings.append(text); });
         Show();
     }
     ChartMenu& Menu() { return Form->ChartContextMenu(); }
-    void Answer(const QString& name, int type) { Save->Answer = {Folder.filePath(name), type}; }
+    // The answer of the next save dialog: a file in the folder and a type.
+    void Answer(const QString& name, int type) { Dialogs->Answers.push_back({{Folder.filePath(name)}, type}); }
+    // What the last dialog offered.
+    const FileDialogs::Request& Offered() const { return Dialogs->Shown.back().Request; }
 };
 
 // The rows of a CSV text, each a list of cells with quotes removed.
@@ -154,8 +136,8 @@ private slots:
 
         w.Answer(QStringLiteral("export"), first > 0 ? 1 : 0);
         w.Menu().ExportData_Click();
-        QCOMPARE(w.Save->Types.size(), first > 0 ? 2 : 1);
-        QCOMPARE(w.Save->Offered, first > 0 ? 1 : 0);  // the frames shown come first when zoomed
+        QCOMPARE(w.Offered().Types.size(), first > 0 ? 2 : 1);
+        QCOMPARE(w.Offered().Type, first > 0 ? 1 : 0);  // the frames shown come first when zoomed
         QVERIFY(w.ChartWarnings.isEmpty());
         const QString text = QString::fromUtf8(FileBytes(w.Folder.filePath(QStringLiteral("export.csv"))));
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
@@ -191,7 +173,7 @@ private slots:
         w.Answer(name, type);
         w.Menu().SaveImage_Click();
         QVERIFY2(w.ChartWarnings.isEmpty(), qPrintable(w.ChartWarnings.join(u'\n')));
-        QVERIFY(w.Save->FileName.endsWith(QStringLiteral("uo11-sample-channel-0.png")));
+        QVERIFY(w.Offered().FileName.endsWith(QStringLiteral("uo11-sample-channel-0.png")));
 
         const QString path = w.Folder.filePath(file);
         const QSize size = w.Chart().viewport()->size();
@@ -236,13 +218,13 @@ private slots:
         chart.ShowRows(chart.RowCount() / 2 - 3, chart.RowCount() / 2 + 3);
         chart.Refresh();
         const QString path = w.Folder.filePath(QStringLiteral("zoomed.svg"));
-        QCOMPARE(SaveChartImage(chart, path, w.Menu().Caption()), QString());
+        QCOMPARE(SaveChartImage(chart, path), QString());
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QDomDocument svg;
         QVERIFY(svg.setContent(&file));
-        const QString ink = chart.LineSeries().front()->pen().color().name();
+        const QString ink = ChartView::LinePen().color().name();
         const double below = QSvgRenderer(path).defaultSize().height() - chart.viewport()->height();
         const QRectF plot = chart.PlotArea().translated(0, below).adjusted(-1, -1, 1, 1);
         int points = 0;
@@ -271,11 +253,11 @@ private slots:
     void unwritablePlaceWarns() {
         Window w;
         w.Choose(0);
-        w.Save->Answer = {w.Folder.filePath(QStringLiteral("missing/chart.png")), 0};
+        w.Answer(QStringLiteral("missing/chart.png"), 0);
         w.Menu().SaveImage_Click();
         QCOMPARE(w.ChartWarnings.size(), 1);
         QVERIFY(w.ChartWarnings[0].contains(QStringLiteral("chart.png")));
-        w.Save->Answer = {w.Folder.filePath(QStringLiteral("missing/data.csv")), 0};
+        w.Answer(QStringLiteral("missing/data.csv"), 0);
         w.Menu().ExportData_Click();
         QCOMPARE(w.ChartWarnings.size(), 2);
         QVERIFY(w.ChartWarnings[1].contains(QStringLiteral("data.csv")));
@@ -288,9 +270,9 @@ private slots:
         QGuiApplication::clipboard()->clear();
         w.Menu().CopyImage->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied, ChartImage(w.Chart(), w.Menu().Caption()));
+        QCOMPARE(copied, ChartImage(w.Chart()));
         QVERIFY(copied.height() > w.Chart().viewport()->height());
-        QVERIFY(w.Menu().Caption().startsWith(QStringLiteral("Channel #0   Solar Array -Y current   Unit: mA\n")));
+        QVERIFY(w.Chart().PictureCaption().startsWith(QStringLiteral("Channel #0   Solar Array -Y current   Unit: mA\n")));
     }
 };
 

@@ -114,21 +114,18 @@ bool SameStore(const TelemetryStore& a, const TelemetryStore& b) {
            a.GoodValueCount == b.GoodValueCount && a.BadValueCount == b.BadValueCount;
 }
 
-void ScriptedDialog::SetFileName(const QString& fileName) {
-    fileName_ = fileName;
-    Calls.append(QStringLiteral("FileName=") + fileName);
+FileDialogs::Choice ScriptedDialogs::Show(Kind kind, const Request& request) {
+    Shown.append({kind, request});
+    if (Answers.empty()) return {};
+    Choice answer = Answers.front();
+    Answers.pop_front();
+    return answer;
 }
 
-void ScriptedDialog::SetFilter(const QString& filter) { Calls.append(QStringLiteral("Filter=") + filter); }
-
-void ScriptedDialog::SetFilterIndex(int index) { Calls.append(QStringLiteral("FilterIndex=%1").arg(index)); }
-
-void ScriptedDialog::SetInitDir(const QString& folder) { Calls.append(QStringLiteral("InitDir=") + folder); }
-
-void ScriptedDialog::ShowOpen() {
-    Calls.append(QStringLiteral("ShowOpen"));
-    fileName_ = Answers.empty() ? QString() : Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
+QStringList ScriptedDialogs::Folders() const {
+    QStringList folders;
+    for (const Asked& asked : Shown) folders.append(asked.Request.Folder);
+    return folders;
 }
 
 ThrowawaySettings::ThrowawaySettings() {
@@ -145,14 +142,14 @@ TestWindow::TestWindow(std::shared_ptr<ThrowawaySettings> settings) : Settings(s
     Settings->Use();
     Store = std::make_unique<TelemetryStore>();
     Form = std::make_unique<MainWindow>(*Store);
-    auto dialog = std::make_unique<ScriptedDialog>();
-    Dialog = dialog.get();
-    Form->SetOpenDialog(std::move(dialog));
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    Dialogs = dialogs.get();
+    Form->SetFileDialogs(std::move(dialogs));
     Form->SetWarningSink([this](const QString& text) { Warnings.append(text); });
 }
 
 void TestWindow::Open(const QString& path) {
-    Dialog->Answers.push_back(path);
+    Dialogs->Answers.push_back({path.isEmpty() ? QStringList() : QStringList{path}, 0});
     Form->OpenAction->trigger();
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "desktop/OpenDialog.h"
+#include "desktop/FileDialogs.h"
 #include "desktop/MainWindow.h"
 
 namespace orbilog {
@@ -70,24 +70,22 @@ QStringList StatusLines(const StatusWindow& status);
 // Whether two stores hold the same log: path, frames, labels, words, counts.
 bool SameStore(const TelemetryStore& a, const TelemetryStore& b);
 
-// A file dialog that answers from a script and writes down how it was used.
-class ScriptedDialog final : public OpenDialog {
+// File dialogs that answer from a script and keep what they were asked.
+class ScriptedDialogs final : public FileDialogs {
 public:
-    // The answers of the next ShowOpen calls, in order; "" is a cancel.
-    std::deque<QString> Answers;
-    // Every call: "FileName=...", "Filter=...", "FilterIndex=1", "InitDir=...",
-    // "ShowOpen".
-    QStringList Calls;
+    struct Asked {
+        FileDialogs::Kind Kind;
+        FileDialogs::Request Request;
+    };
+    // The answers of the next dialogs, in order; one without paths, and any
+    // dialog beyond the script, is a cancel.
+    std::deque<Choice> Answers;
+    // Every dialog shown, in order.
+    QList<Asked> Shown;
 
-    void SetFileName(const QString& fileName) override;
-    void SetFilter(const QString& filter) override;
-    void SetFilterIndex(int index) override;
-    void SetInitDir(const QString& folder) override;
-    void ShowOpen() override;
-    QString FileName() const override { return fileName_; }
-
-private:
-    QString fileName_;
+    Choice Show(Kind kind, const Request& request) override;
+    // The folders the dialogs started in, in order.
+    QStringList Folders() const;
 };
 
 // The program's settings in a folder of their own, so that no test reads or
@@ -103,7 +101,7 @@ private:
     QTemporaryDir folder_;
 };
 
-// A main window on its own store, with the scripted dialog and the warnings
+// A main window on its own store, with scripted dialogs and the warnings
 // caught in a list instead of message boxes. Each window starts with empty
 // settings unless it is given those of an earlier one, as a next run of the
 // program would find them.
@@ -111,7 +109,7 @@ struct TestWindow {
     std::shared_ptr<ThrowawaySettings> Settings;
     std::unique_ptr<TelemetryStore> Store;
     std::unique_ptr<MainWindow> Form;
-    ScriptedDialog* Dialog = nullptr;
+    ScriptedDialogs* Dialogs = nullptr;
     QStringList Warnings;
 
     explicit TestWindow(std::shared_ptr<ThrowawaySettings> settings = std::make_shared<ThrowawaySettings>());
