@@ -16,7 +16,9 @@ namespace {
 // Points carry markers while they stand far enough apart to tell them apart:
 // while no more items than this are shown.
 constexpr std::size_t MarkedItemLimit = 60;
-constexpr double PointRadius = 2.5;
+// The size of the markers the pass chart's line series showed on screen
+// (its pictures and the trend drew them half as large).
+constexpr double PointRadius = 5;
 
 // The part of the segment from a to b inside the rectangle, if any
 // (Liang-Barsky).
