@@ -27,7 +27,7 @@
 #include <string>
 
 #include "desktop/charts/ChartImage.h"
-#include "desktop/OpenDialog.h"
+#include "desktop/FileDialogs.h"
 #include "desktop/MainWindow.h"
 #include "desktop/HistoryWindow.h"
 #include "desktop/PassList.h"
@@ -42,15 +42,10 @@ namespace {
 using namespace orbilog;
 
 
-// A file dialog that always answers the benchmark's log.
-class FixedDialog final : public OpenDialog {
+// File dialogs that always answer the benchmark's log.
+class FixedDialogs final : public FileDialogs {
 public:
-    void SetFileName(const QString&) override {}
-    void SetFilter(const QString&) override {}
-    void SetFilterIndex(int) override {}
-    void SetInitDir(const QString&) override {}
-    void ShowOpen() override {}
-    QString FileName() const override { return QString::fromStdString(LogPath()); }
+    Choice Show(Kind, const Request&) override { return {{QString::fromStdString(LogPath())}, 0}; }
 };
 
 // The main window, shown, on its own store, opening the benchmark's log.
@@ -59,7 +54,7 @@ struct Window {
     std::unique_ptr<MainWindow> Form = std::make_unique<MainWindow>(*Store);
 
     Window() {
-        Form->SetOpenDialog(std::make_unique<FixedDialog>());
+        Form->SetFileDialogs(std::make_unique<FixedDialogs>());
         Form->SetWarningSink([](const QString&) {});
         Form->show();
         QApplication::processEvents();
@@ -197,7 +192,7 @@ void BM_ChartSavePng(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chart.png"));
     for (auto _ : state) {
-        if (!SaveChartImage(window.Form->Chart(), path, QString()).isEmpty()) state.SkipWithError("cannot save");
+        if (!SaveChartImage(window.Form->Chart(), path).isEmpty()) state.SkipWithError("cannot save");
     }
 }
 BENCHMARK(BM_ChartSavePng)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -214,7 +209,8 @@ std::string ArchivePath() {
 void BM_HistoryOpenList(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
     Window window;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
+    FixedDialogs dialogs;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
     history.show();
     for (auto _ : state) {
         auto reader = std::make_unique<archive::ArchiveReader>(ArchivePath());
@@ -241,7 +237,8 @@ BENCHMARK(BM_HistoryFirstTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_HistoryTrend(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
     Window window;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
+    FixedDialogs dialogs;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
     history.resize(1400, 900);
     history.show();
     history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
@@ -260,7 +257,8 @@ BENCHMARK(BM_HistoryTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_HistoryZoomPan(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
     Window window;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {});
+    FixedDialogs dialogs;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
     history.resize(1400, 900);
     history.show();
     history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));

@@ -12,28 +12,17 @@
 #include <limits>
 #include <map>
 
-#include "desktop/ArchivedPassView.h"
-#include "output/CsvText.h"
-#include "desktop/PassList.h"
-#include "desktop/charts/TrendChart.h"
 #include "archive/TrendCsv.h"
-#include "desktop/charts/TrendMenu.h"
+#include "desktop/ArchivedPassView.h"
+#include "desktop/PassList.h"
+#include "desktop/charts/ChannelCaption.h"
+#include "desktop/charts/ChartMenu.h"
+#include "desktop/charts/TrendChart.h"
+#include "output/CsvText.h"
 
 namespace orbilog {
 
-namespace {
-
-// "Channel #46   Name   Unit: mA", as the main window captions its chart.
-QString Caption(int channel, const ChannelInfo& info) {
-    QString caption = QStringLiteral("Channel #%1   %2").arg(channel).arg(QString::fromStdString(info.Name));
-    caption += info.Unit.empty() ? QStringLiteral("   (uncalibrated)")
-                                 : QStringLiteral("   Unit: ") + QString::fromStdString(info.Unit);
-    return caption;
-}
-
-}  // namespace
-
-HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* parent)
+HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       channels_(channels),
       open_(std::move(open)),
@@ -63,14 +52,15 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* 
 
     chart_->setObjectName(QStringLiteral("TrendChart"));
     chart_->setMinimumSize(600, 300);
-    menu_ = new TrendMenu(
-        chart_,
-        [this](std::size_t first, std::size_t last) {
+    menu_ = new ChartMenu(
+        chart_, dialogs,
+        [this](std::size_t first, std::size_t end) {
             std::map<std::int64_t, std::string> paths;
             if (reader_)
                 for (const auto& pass : reader_->Passes()) paths[pass.Id] = pass.Path;
-            return archive::TrendCsv(chart_->Points(), first, last,
-                                          [&paths](std::int64_t id) { return paths[id]; });
+            const auto pathOf = [&paths](std::int64_t id) { return paths[id]; };
+            if (end <= first) return archive::TrendCsv({}, 0, 0, pathOf);  // none shown: the header alone
+            return archive::TrendCsv(chart_->Points(), first, end - 1, pathOf);
         },
         [this] {
             const QFileInfo archive(reader_ ? QString::fromStdString(reader_->Path()) : QString());
@@ -109,6 +99,8 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, QWidget* 
 
 HistoryWindow::~HistoryWindow() = default;
 
+void HistoryWindow::SetFileDialogs(FileDialogs& dialogs) { menu_->SetFileDialogs(dialogs); }
+
 void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
     reader_ = std::move(reader);
     setWindowTitle(QStringLiteral("Orbilog History - %1")
@@ -143,7 +135,7 @@ void HistoryWindow::ShowChannel(int channel) {
     } catch (const archive::ArchiveError& error) {
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
-    chart_->SetTrend(std::move(points), Caption(channel, channels_[static_cast<std::size_t>(channel)]));
+    chart_->SetTrend(std::move(points), ChannelCaption(channel, channels_[static_cast<std::size_t>(channel)]));
 }
 
 void HistoryWindow::OpenPass(qint64 logId) {

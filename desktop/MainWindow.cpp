@@ -31,6 +31,7 @@
 #include "desktop/TextFit.h"
 #include "desktop/Geometry.h"
 #include "desktop/WindowPlacement.h"
+#include "desktop/charts/ChartMenu.h"
 
 namespace orbilog {
 
@@ -76,7 +77,7 @@ MainWindow::MainWindow(TelemetryStore& store, QWidget* parent)
     : QMainWindow(parent),
       store_(store),
       fields_(*this),
-      openDialog_(std::make_unique<QtOpenDialog>(this)) {
+      dialogs_(std::make_unique<QtFileDialogs>()) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Orbilog"));
     setWindowIcon(OrbilogIcon());
@@ -294,7 +295,11 @@ void MainWindow::OnLoad() {
     }
 }
 
-void MainWindow::SetOpenDialog(std::unique_ptr<OpenDialog> dialog) { openDialog_ = std::move(dialog); }
+void MainWindow::SetFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
+    dialogs_ = std::move(dialogs);
+    chartMenu_->SetFileDialogs(*dialogs_);
+    if (history_) history_->SetFileDialogs(*dialogs_);
+}
 
 void MainWindow::SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
 

@@ -8,23 +8,21 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "desktop/charts/ChartImage.h"
-#include "output/CsvText.h"
+#include "desktop/charts/ChannelCaption.h"
 #include "desktop/charts/ChartMenu.h"
+#include "output/CsvText.h"
 #include "desktop/MainWindow.h"
 #include "desktop/StatusWindow.h"
 
 namespace orbilog {
 
 void MainWindow::OnChannelChosen(std::int16_t index) {
-    const ChannelInfo& info = store_.ChannelTable[static_cast<std::size_t>(index)];
-    QString caption = QStringLiteral(" Channel #") + QString::number(index) + QStringLiteral("   ") +
-                      QString::fromStdString(info.Name);
-    if (info.Unit.empty())
-        caption += QStringLiteral("   (uncalibrated) ");
-    else
-        caption += QStringLiteral("   Unit: ") + QString::fromStdString(info.Unit) + u' ';
-    ChartFrame->setTitle(caption);
+    const QString caption =
+        ChannelCaption(index, store_.ChannelTable[static_cast<std::size_t>(index)]);
+    ChartFrame->setTitle(u' ' + caption + u' ');
+    // Pictures name the channel, as the frame's caption does, then the log's
+    // date (and the chart the frames they show).
+    chart_->SetCaption(caption + u'\n' + DateBox->text());
     chartedChannel_ = index;
 
     // One row per frame of the log, each with the value as the channel's box
@@ -53,8 +51,10 @@ void MainWindow::RedrawChosenChannel() {
 
 void MainWindow::BuildChartMenu() {
     // The numbers come from the store, as orbilog-decode writes them.
-    auto csv = [this](int first, int last) {
-        return chartedChannel_ < 0 ? std::string() : output::ChannelCsv(store_, chartedChannel_, first, last);
+    auto csv = [this](std::size_t first, std::size_t end) {
+        return chartedChannel_ < 0 ? std::string()
+                                   : output::ChannelCsv(store_, chartedChannel_, static_cast<int>(first),
+                                                        static_cast<int>(end) - 1);
     };
     // Files are offered beside the log, named after it and the channel.
     auto name = [this] {
@@ -63,15 +63,7 @@ void MainWindow::BuildChartMenu() {
         const QFileInfo log(QString::fromStdString(store_.LogPath));
         return log.dir().filePath(log.completeBaseName() + u'-' + channel);
     };
-    chartMenu_ = new ChartMenu(chart_, csv, name, [this](const QString& text) { warn_(text); });
-    // Pictures name the channel, as the frame's caption does, then the log's
-    // date and the frames they show.
-    chartMenu_->SetCaptionSource([this] {
-        QString date = DateBox->text();
-        const QString frames = ShownFramesText(*chart_);
-        if (!frames.isEmpty()) date += (date.isEmpty() ? QString() : QStringLiteral("   ")) + frames;
-        return ChartFrame->title().trimmed() + u'\n' + date;
-    });
+    chartMenu_ = new ChartMenu(chart_, *dialogs_, csv, name, [this](const QString& text) { warn_(text); });
 }
 
 }  // namespace orbilog

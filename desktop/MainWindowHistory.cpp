@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,14 +21,17 @@ namespace orbilog {
 
 namespace {
 
-const QString ArchiveFilter = QStringLiteral("Archives (*.db)|*.db|All Files (*.*)|*.*");
+const FileType Archives{QStringLiteral("Archives (*.db)"), QStringLiteral("*.db")};
+// Open Archive names every file as Open does; the dialogs of Add Logs name it "All Files (*)".
+const QList<FileType> ArchiveTypes{Archives, {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}};
+const FileType AnyFile{QStringLiteral("All Files (*)"), QStringLiteral("*")};
 
 }  // namespace
 
 HistoryWindow* MainWindow::History() const { return history_.data(); }
 
 void MainWindow::OnOpenArchive() {
-    const QString path = AskForFileToOpen(ArchiveFilter);
+    const QString path = AskForFileToOpen(ArchiveTypes);
     if (!path.isEmpty()) OpenArchive(path);
 }
 
@@ -44,12 +46,15 @@ bool MainWindow::OpenArchive(const QString& chosen) {
         return false;
     }
     if (!history_) {
-        history_ = new HistoryWindow(store_.ChannelTable, [this](const QString& log, int channel) {
-            OpenLog(log);
-            if (channel >= 0 && channel < AnalogChannels) ChannelButtons[channel]->click();
-            raise();
-            activateWindow();
-        });
+        history_ = new HistoryWindow(
+            store_.ChannelTable,
+            [this](const QString& log, int channel) {
+                OpenLog(log);
+                if (channel >= 0 && channel < AnalogChannels) ChannelButtons[channel]->click();
+                raise();
+                activateWindow();
+            },
+            *dialogs_);
         connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { OnAddLogs(); });
         history_->setAttribute(Qt::WA_DeleteOnClose);
         history_->setWindowIcon(windowIcon());
@@ -74,9 +79,12 @@ void MainWindow::OnAddLogs() {
     // The archive: the one open in the history window, else one to choose or create.
     QString archive = history_ && history_->Archive() ? QString::fromStdString(history_->Archive()->Path()) : QString();
     if (archive.isEmpty()) {
-        archive = QFileDialog::getSaveFileName(owner, QStringLiteral("Add Logs to Archive"), QString(),
-                                               QStringLiteral("Archives (*.db);;All Files (*)"), nullptr,
-                                               QFileDialog::DontConfirmOverwrite);
+        archive = dialogs_
+                      ->SaveFile({.Owner = owner,
+                                  .Title = QStringLiteral("Add Logs to Archive"),
+                                  .Types = {Archives, AnyFile},
+                                  .ConfirmOverwrite = false})
+                      .Paths.value(0);
         if (archive.isEmpty()) return;
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Add Logs to Archive"),
@@ -87,11 +95,13 @@ void MainWindow::OnAddLogs() {
     ask.exec();
     std::vector<std::string> logs;
     if (ask.clickedButton() == files) {
-        for (const QString& path : QFileDialog::getOpenFileNames(owner, QStringLiteral("Logs to Add"), QString(),
-                                                                 QStringLiteral("Log Files (*.raw *.txt);;All Files (*)")))
-            logs.push_back(path.toStdString());
+        const QStringList chosen = dialogs_->OpenFiles(
+            {.Owner = owner,
+             .Title = QStringLiteral("Logs to Add"),
+             .Types = {{QStringLiteral("Log Files (*.raw *.txt)"), QStringLiteral("*.raw *.txt")}, AnyFile}});
+        for (const QString& path : chosen) logs.push_back(path.toStdString());
     } else if (ask.clickedButton() == folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(owner, QStringLiteral("Folder of Logs to Add"));
+        const QString chosen = dialogs_->OpenFolder({.Owner = owner, .Title = QStringLiteral("Folder of Logs to Add")});
         if (!chosen.isEmpty()) logs = archive::LogsInFolder(chosen.toStdString());
     }
     if (!logs.empty()) AddLogs(archive, logs);

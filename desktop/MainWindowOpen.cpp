@@ -14,8 +14,9 @@ namespace orbilog {
 
 namespace {
 
-const QString LogFilter =
-    QStringLiteral("Log Files (*.raw)|*.raw|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+const QList<FileType> LogTypes{{QStringLiteral("Log Files (*.raw)"), QStringLiteral("*.raw")},
+                                {QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")},
+                                {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}};
 
 // Creates the empty companion file beside the log. The file is created only
 // where nothing of its name exists: an existing file is never emptied, and a
@@ -30,23 +31,15 @@ bool LooksLikeDatabase(const QString& path) { return archive::HasSqliteHeader(pa
 
 }  // namespace
 
-QString MainWindow::AskForFileToOpen(const QString& filter) {
-    OpenDialog& dialog = *openDialog_;
-    dialog.SetFileName(QString());
-    dialog.SetFilter(filter);
-    dialog.SetFilterIndex(1);
-    {
-        QSettings settings;
-        dialog.SetInitDir(RecentLogs(settings).OpenFolder());
-    }
-    dialog.ShowOpen();
-    return dialog.FileName();
+QString MainWindow::AskForFileToOpen(const QList<FileType>& types) {
+    QSettings settings;
+    return dialogs_->OpenFile({.Owner = this, .Folder = RecentLogs(settings).OpenFolder(), .Types = types});
 }
 
 void MainWindow::OnOpen() {
     // A cancelled dialog leaves the store, the window, the chart and the
     // status window as they were.
-    const QString path = AskForFileToOpen(LogFilter);
+    const QString path = AskForFileToOpen(LogTypes);
     DigitalStatusAction->setVisible(true);
     if (!path.isEmpty()) OpenLog(path);
 }

@@ -27,21 +27,30 @@ Decimation Decimate(std::span<const double> x, std::span<const double> y, std::s
     };
 
     std::size_t lastOfPrevious = n;  // the last point of the previous column, n before the first
+    bool gap = false;                // a point without a value since then
     std::size_t i = first;
     while (i < end) {
+        if (std::isnan(y[i])) {
+            gap = true;
+            ++i;
+            continue;
+        }
+        // A point without a value ends the column as well, so that the line
+        // breaks there even when the gap is narrower than a pixel.
         const double column = columnOf(x[i]);
         std::size_t low = i, high = i, last = i;
-        for (std::size_t j = i + 1; j < end && columnOf(x[j]) == column; ++j) {
+        for (std::size_t j = i + 1; j < end && !std::isnan(y[j]) && columnOf(x[j]) == column; ++j) {
             if (y[j] < y[low]) low = j;
             if (y[j] > y[high]) high = j;
             last = j;
         }
-        const bool breaks = lastOfPrevious == n ||
+        const bool breaks = lastOfPrevious == n || gap ||
                             (groups[lastOfPrevious] != groups[i] && x[i] - x[lastOfPrevious] > width);
         if (breaks) result.RunStarts.push_back(result.Points.size());
         result.Points.push_back(std::min(low, high));
         if (low != high) result.Points.push_back(std::max(low, high));
         lastOfPrevious = last;
+        gap = false;
         i = last + 1;
     }
     return result;

@@ -16,34 +16,15 @@ using namespace orbilog::test;
 
 namespace {
 
-// A log of the given number of frames, 10 s apart from 10:00:00; channel 0
-// reads the frame's number, so its values rise from frame to frame.
-QStringList Frames(int count) {
-    QStringList lines;
-    for (int frame = 0; frame < count; ++frame) {
-        lines.append(Header(QStringLiteral("880715 1%1%2")
-                                .arg(frame / 6 / 60, 1, 10, QLatin1Char('0'))
-                                .arg(frame / 6 % 60, 2, 10, QLatin1Char('0')) +
-                            QStringLiteral("%1").arg(frame % 6 * 10, 2, 10, QLatin1Char('0'))));
-        lines.append(Row({{0, frame}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
-    }
-    return lines;
-}
-
 struct Window : TestWindow {
     QTemporaryDir Folder;
 
     Window() {
-        Form->SetWarningSink([](const QString& text) { QFAIL(qPrintable(text)); });
-        Form->show();
-        if (!QTest::qWaitForWindowExposed(Form.get())) qFatal("the window does not show");
+        FailOnWarnings();
+        Show();
     }
-    void OpenFrames(int count) { Open(WriteLog(Folder, QStringLiteral("log%1.raw").arg(count), Frames(count))); }
-    void Choose(int channel) {
-        Form->ChannelButtons[channel]->click();
-        QTest::qWait(20);  // the chart draws its rows and lays itself out
-    }
-    ChannelChart& Chart() { return Form->Chart(); }
+    // A log of count frames, 10 s apart from 10:00:00, channel 0 rising.
+    void OpenFrames(int count) { Open(WriteLog(Folder, QStringLiteral("log%1.raw").arg(count), RisingLog(count, 10))); }
     QWidget* Plot() { return Chart().viewport(); }
     QPair<int, int> Shown() { return {Chart().FirstVisibleRow(), Chart().LastVisibleRow()}; }
     QPoint At(int row) { return QPoint(qRound(Chart().RowPosition(row).x()), Plot()->height() / 2); }
@@ -281,11 +262,7 @@ private slots:
 
     void leftAndRightMoveTheMarker() {
         Window w;
-        w.Open(WriteLog(w.Folder, QStringLiteral("three.raw"),
-                        {Header(QStringLiteral("880715 093012")),
-                         Row({{0, 999}, {1, 90}, {2, 600}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
-                         Header(QStringLiteral("880715 093016")), Header(QStringLiteral("880715 093020")),
-                         Row({{0, 1}, {1, 1}, {2, 700}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})}));
+        w.Open(WriteLog(w.Folder, QStringLiteral("three.raw"), ThreeFrameLog()));
         w.Choose(2);
         w.Chart().setFocus();
         QCOMPARE(w.Chart().MarkerRow(), 0);

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QDomDocument>
-#include <QLineSeries>
 #include <QSvgRenderer>
 #include <QtTest>
 
@@ -23,49 +22,19 @@ using namespace orbilog::test;
 
 namespace {
 
-// A save dialog that gives one scripted answer and keeps what it was offered.
-class ScriptedSave final : public ChartSaveDialog {
-public:
-    Choice Answer;
-    QStringList Types;
-    int Offered = -1;
-    QString FileName;
-
-    Choice ShowSave(const QString&, const QString& fileName, const QStringList& types, int type) override {
-        FileName = fileName;
-        Types = types;
-        Offered = type;
-        return Answer;
-    }
-};
-
 struct Window : TestWindow {
     QTemporaryDir Folder;
-    ScriptedSave* Save = nullptr;
     QStringList ChartWarnings;
 
     Window() {
-        auto save = std::make_unique<ScriptedSave>();
-        Save = save.get();
-        Menu().SetSaveDialog(std::move(save));
         Menu().SetWarningSink([this](const QString& text) { ChartWarnings.append(text); });
-        Form->show();
-        if (!QTest::qWaitForWindowExposed(Form.get())) qFatal("the window does not show");
+        Show();
     }
     ChartMenu& Menu() { return Form->ChartContextMenu(); }
-    ChannelChart& Chart() { return Form->Chart(); }
-    void Choose(int channel) {
-        Form->ChannelButtons[channel]->click();
-        QTest::qWait(20);
-    }
-    void Answer(const QString& name, int type) { Save->Answer = {Folder.filePath(name), type}; }
-    // A copy of the sample log in the folder: opening a log writes its
-    // companion file beside it, which must not land in the source tree.
-    QString Sample() const {
-        const QString copy = Folder.filePath(QStringLiteral("uo11-sample.raw"));
-        if (!QFile::exists(copy)) QFile::copy(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), copy);
-        return copy;
-    }
+    // The answer of the next save dialog: a file in the folder and a type.
+    void Answer(const QString& name, int type) { Dialogs->Answers.push_back({{Folder.filePath(name)}, type}); }
+    // What the last dialog offered.
+    const FileDialogs::Request& Offered() const { return Dialogs->Shown.back().Request; }
 };
 
 // The rows of a CSV text, each a list of cells with quotes removed.
@@ -118,11 +87,6 @@ QList<QStringList> DecoderColumn(const QString& log, int channel, int first, int
     return column;
 }
 
-QString ReadText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 }  // namespace
 
 class ChartMenuTest : public QObject {
@@ -164,24 +128,18 @@ private slots:
         QFETCH(QString, locale);
         Window w;
         w.Form->setLocale(QLocale(locale));
-        if (log == "sample") log = w.Sample();
-        if (log == "gap") {
-            log = WriteLog(w.Folder, QStringLiteral("gap.raw"),
-                           {Header(QStringLiteral("880715 093012")),
-                            Row({{0, 1}, {1, 1}, {2, 600}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
-                            Header(QStringLiteral("880715 093016")), Header(QStringLiteral("880715 093020")),
-                            Row({{0, 1}, {1, 1}, {2, 700}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
-        }
+        if (log == "sample") log = SampleCopy(w.Folder);
+        if (log == "gap") log = WriteLog(w.Folder, QStringLiteral("gap.raw"), ThreeFrameLog());
         w.Open(log);
         w.Choose(channel);
         if (first > 0) w.Chart().ShowRows(first, last);
 
         w.Answer(QStringLiteral("export"), first > 0 ? 1 : 0);
         w.Menu().ExportData_Click();
-        QCOMPARE(w.Save->Types.size(), first > 0 ? 2 : 1);
-        QCOMPARE(w.Save->Offered, first > 0 ? 1 : 0);  // the frames shown come first when zoomed
+        QCOMPARE(w.Offered().Types.size(), first > 0 ? 2 : 1);
+        QCOMPARE(w.Offered().Type, first > 0 ? 1 : 0);  // the frames shown come first when zoomed
         QVERIFY(w.ChartWarnings.isEmpty());
-        const QString text = ReadText(w.Folder.filePath(QStringLiteral("export.csv")));
+        const QString text = QString::fromUtf8(FileBytes(w.Folder.filePath(QStringLiteral("export.csv"))));
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
 
         const int frames = w.Chart().RowCount();
@@ -210,12 +168,12 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, scale);
         Window w;
-        w.Open(w.Sample());
+        w.Open(SampleCopy(w.Folder));
         w.Choose(0);
         w.Answer(name, type);
         w.Menu().SaveImage_Click();
         QVERIFY2(w.ChartWarnings.isEmpty(), qPrintable(w.ChartWarnings.join(u'\n')));
-        QVERIFY(w.Save->FileName.endsWith(QStringLiteral("uo11-sample-channel-0.png")));
+        QVERIFY(w.Offered().FileName.endsWith(QStringLiteral("uo11-sample-channel-0.png")));
 
         const QString path = w.Folder.filePath(file);
         const QSize size = w.Chart().viewport()->size();
@@ -251,8 +209,7 @@ private slots:
         QStringList lines;  // 40 frames; channel 0 jumps up and down from frame to frame
         for (int frame = 0; frame < 40; ++frame) {
             lines.append(Header(QStringLiteral("880715 1000%1").arg(frame, 2, 10, QLatin1Char('0'))));
-            lines.append(Row({{0, frame % 2 == 0 ? 100 + frame : 900 - frame}, {1, 1}, {2, 1}, {3, 1}, {4, 1},
-                              {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
+            lines.append(RowOfTen(0, {{0, frame % 2 == 0 ? 100 + frame : 900 - frame}}));
         }
         w.Open(WriteLog(w.Folder, QStringLiteral("jumps.raw"), lines));
         w.Choose(0);
@@ -261,13 +218,13 @@ private slots:
         chart.ShowRows(chart.RowCount() / 2 - 3, chart.RowCount() / 2 + 3);
         chart.Refresh();
         const QString path = w.Folder.filePath(QStringLiteral("zoomed.svg"));
-        QCOMPARE(SaveChartImage(chart, path, w.Menu().Caption()), QString());
+        QCOMPARE(SaveChartImage(chart, path), QString());
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QDomDocument svg;
         QVERIFY(svg.setContent(&file));
-        const QString ink = chart.LineSeries().front()->pen().color().name();
+        const QString ink = ChartView::LinePen().color().name();
         const double below = QSvgRenderer(path).defaultSize().height() - chart.viewport()->height();
         const QRectF plot = chart.PlotArea().translated(0, below).adjusted(-1, -1, 1, 1);
         int points = 0;
@@ -296,11 +253,11 @@ private slots:
     void unwritablePlaceWarns() {
         Window w;
         w.Choose(0);
-        w.Save->Answer = {w.Folder.filePath(QStringLiteral("missing/chart.png")), 0};
+        w.Answer(QStringLiteral("missing/chart.png"), 0);
         w.Menu().SaveImage_Click();
         QCOMPARE(w.ChartWarnings.size(), 1);
         QVERIFY(w.ChartWarnings[0].contains(QStringLiteral("chart.png")));
-        w.Save->Answer = {w.Folder.filePath(QStringLiteral("missing/data.csv")), 0};
+        w.Answer(QStringLiteral("missing/data.csv"), 0);
         w.Menu().ExportData_Click();
         QCOMPARE(w.ChartWarnings.size(), 2);
         QVERIFY(w.ChartWarnings[1].contains(QStringLiteral("data.csv")));
@@ -308,14 +265,14 @@ private slots:
 
     void copyPutsThePictureOnTheClipboard() {
         Window w;
-        w.Open(w.Sample());
+        w.Open(SampleCopy(w.Folder));
         w.Choose(0);
         QGuiApplication::clipboard()->clear();
         w.Menu().CopyImage->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied, ChartImage(w.Chart(), w.Menu().Caption()));
+        QCOMPARE(copied, ChartImage(w.Chart()));
         QVERIFY(copied.height() > w.Chart().viewport()->height());
-        QVERIFY(w.Menu().Caption().startsWith(QStringLiteral("Channel #0   Solar Array -Y current   Unit: mA\n")));
+        QVERIFY(w.Chart().PictureCaption().startsWith(QStringLiteral("Channel #0   Solar Array -Y current   Unit: mA\n")));
     }
 };
 

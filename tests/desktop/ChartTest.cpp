@@ -19,28 +19,8 @@ using namespace orbilog::test;
 namespace {
 
 struct Window : TestWindow {
-    Window() {
-        Form->SetWarningSink([](const QString& text) { QFAIL(qPrintable(text)); });
-    }
-    void Choose(int channel) {
-        Form->ChannelButtons[channel]->click();
-        QCoreApplication::processEvents();  // the chart draws its new rows
-    }
-    ChannelChart& Chart() { return Form->Chart(); }
+    Window() { FailOnWarnings(); }
 };
-
-// Three frames. Channel 2 is good in frames 0 and 2 and missing in frame 1;
-// channel 3 is good in frame 0, fails its check in frame 1 and is missing in
-// frame 2; channel 1 is -54.64 in frame 0.
-QStringList ThreeFrameLog() {
-    return {Header(QStringLiteral("880715 093012")),
-            Row({{0, 999}, {1, 90}, {2, 600}, {3, 500}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
-            Header(QStringLiteral("880715 093016")),
-            Field(0, 1) + Field(1, 1) + Field(12, 1) + Field(3, 500, true) + Field(4, 1) + Field(5, 1) + Field(6, 1) +
-                Field(7, 1) + Field(8, 1) + Field(9, 1),
-            Header(QStringLiteral("880715 093020")),
-            Row({{0, 1}, {1, 1}, {2, 700}, {13, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})};
-}
 
 QList<double> Column(const ChannelChart& chart) {
     QList<double> data;
@@ -92,8 +72,7 @@ private slots:
     void oneRowPerFrame() {
         QTemporaryDir folder;
         Window w;
-        w.Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+        w.Show();
         w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
         const QStringList times{"09:30:12", "09:30:16", "09:30:20"};
 
@@ -122,8 +101,7 @@ private slots:
     void frameWithoutValueLeavesAGap() {
         QTemporaryDir folder;
         Window w;
-        w.Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+        w.Show();
         w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
         w.Choose(2);
         QTest::qWait(50);  // laid out for the new margins
@@ -156,15 +134,9 @@ private slots:
 
     void manyRowsShowAnEvenSubsetOfWholeLabels() {
         QTemporaryDir folder;
-        QStringList lines;
-        for (int frame = 0; frame < FrameCapacity; ++frame) {
-            lines.append(Header(QStringLiteral("880715 1%1%2").arg(frame / 60, 3, 10, QLatin1Char('0')).arg(frame % 60, 2, 10, QLatin1Char('0'))));
-            lines.append(Row({{0, frame % 1000}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
-        }
         Window w;
-        w.Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
-        w.Open(WriteLog(folder, QStringLiteral("full.raw"), lines));
+        w.Show();
+        w.Open(WriteLog(folder, QStringLiteral("full.raw"), RisingLog(FrameCapacity, 1)));
         w.Choose(0);
         QCOMPARE(w.Chart().RowCount(), 501);
         QCOMPARE(w.Chart().Points().size(), 501);

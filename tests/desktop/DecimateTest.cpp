@@ -1,10 +1,12 @@
 // Thinning a series for drawing: every pixel column keeps its lowest and
-// highest point, and lines never cross a gap between passes.
+// highest point, and lines never cross a gap between passes or a point
+// without a value.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "desktop/charts/Decimate.h"
@@ -95,6 +97,35 @@ TEST(Decimate, PassesJoinOnlyWhereTheyMeetInThePlot) {
     // With a gap of a few columns between them they do not.
     Decimation apart = Decimate(x, y, groups, 0, 19, 100);
     EXPECT_EQ(apart.RunStarts.size(), 3u);
+}
+
+TEST(Decimate, NoLineCrossesAPointWithoutValue) {
+    constexpr double None = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> y;
+        int columns;
+        std::vector<std::size_t> points;
+        std::vector<std::size_t> runStarts;
+    };
+    // Ten points, x 0 to 9, the span 0 to 9.
+    const Case table[] = {
+        {"one missing, a column each", {1, 2, 3, None, 5, 6, 7, 8, 9, 10}, 100, {0, 1, 2, 4, 5, 6, 7, 8, 9}, {0, 3}},
+        {"missing at both ends", {None, 2, 3, 4, None, None, 7, 8, 9, None}, 100, {1, 2, 3, 6, 7, 8}, {0, 3}},
+        {"a lone point between gaps", {1, None, 3, None, 5, 6, 7, 8, 9, 10}, 100, {0, 2, 4, 5, 6, 7, 8, 9}, {0, 1, 2}},
+        // Two columns: 0 to 4.5 and 4.5 to 9; each keeps its lowest and
+        // highest on either side of the gap, which still breaks the line.
+        {"a gap inside a column", {5, 1, None, 9, 4, 3, 8, 2, 7, 6}, 2, {0, 1, 3, 4, 6, 7}, {0, 2}},
+        {"nothing but gaps", {None, None, None, None, None, None, None, None, None, None}, 100, {}, {}},
+    };
+    for (const Case& c : table) {
+        std::vector<double> x;
+        for (int i = 0; i < 10; ++i) x.push_back(i);
+        const std::vector<std::int64_t> groups(10, 1);
+        const Decimation d = Decimate(x, c.y, groups, 0, 9, c.columns);
+        EXPECT_EQ(d.Points, c.points) << c.name;
+        EXPECT_EQ(d.RunStarts, c.runStarts) << c.name;
+    }
 }
 
 }  // namespace

@@ -29,14 +29,10 @@ void Append(const QString& path, const QString& text) {
 QString Text(const QLineEdit* box) { return box->text(); }
 
 // A row of channels 0 to 9: channel 1 reads x1, the others 0.
-QString AnalogRow(int x1) {
-    return Row({{0, 0}, {1, x1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}});
-}
+QString AnalogRow(int x1) { return RowOfTen(0, {{1, x1}}, 0); }
 
 // A row of the status channels 60 to 69, channel 60 reading word.
-QString StatusRow(int word) {
-    return Row({{60, word}, {61, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0}});
-}
+QString StatusRow(int word) { return RowOfTen(60, {{60, word}}, 0); }
 
 }  // namespace
 

@@ -1,14 +1,18 @@
 // The history window: an archive opened by content (and a database that is
-// none refused untouched), its trend, its list, a pass followed back to the
-// main window or to the archived values, and logs added from the window.
+// none refused untouched), its trend and the trend's menu, its list, a pass
+// followed back to the main window or to the archived values, and logs added
+// from the window.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "desktop/AddLogsRun.h"
@@ -18,7 +22,9 @@
 #include "desktop/HistoryWindow.h"
 #include "desktop/PassList.h"
 #include "desktop/RecentLogs.h"
+#include "desktop/charts/ChartMenu.h"
 #include "desktop/charts/TrendChart.h"
+#include "telemetry/ValueTable.h"
 
 using namespace orbilog;
 using namespace orbilog::test;
@@ -30,15 +36,32 @@ QStringList Pass(const QString& day, int frames) {
     QStringList lines;
     for (int f = 0; f < frames; ++f) {
         lines << Header(QStringLiteral("%1 10%2%3").arg(day).arg(f, 2, 10, QChar(u'0')).arg(QStringLiteral("00")));
-        lines << Row({{40, 100 + f}, {41, 1}, {42, 1}, {43, 1}, {44, 1}, {45, 1}, {46, 300 + 7 * f}, {47, 1},
-                      {48, 1}, {49, 1}});
+        lines << RowOfTen(40, {{40, 100 + f}, {46, 300 + 7 * f}});
     }
     return lines;
 }
 
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+// Clicks the button of that text in the next message box shown (a modal one,
+// which runs an event loop of its own) and keeps the box's text. The timer
+// goes with owner, should no box come.
+void AnswerMessageBox(QObject* owner, const QString& button, QString* text) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        timer->stop();
+        *text = box->text();
+        for (QAbstractButton* choice : box->buttons())
+            if (choice->text().remove(u'&') == button) choice->click();
+    });
+    timer->start(10);
+}
+
+// A dialog as asked for: its title and the types it lists.
+QString Described(const ScriptedDialogs::Asked& asked) {
+    QStringList types;
+    for (const FileType& type : asked.Request.Types) types.append(type.Text + u' ' + type.Patterns);
+    return asked.Request.Title + QStringLiteral(": ") + types.join(QStringLiteral(" | "));
 }
 
 }  // namespace
@@ -80,7 +103,7 @@ private slots:
             QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
-        const QByteArray before = Bytes(path);
+        const QByteArray before = FileBytes(path);
         TestWindow window;
         window.Form->OpenLog(path);
         QCOMPARE(window.Form->History() != nullptr, opens);
@@ -92,7 +115,7 @@ private slots:
             return;
         }
         QVERIFY(window.Warnings.front().contains(QStringLiteral("cannot be opened as an archive")));
-        QCOMPARE(Bytes(path), before);
+        QCOMPARE(FileBytes(path), before);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
     }
@@ -197,6 +220,162 @@ private slots:
         QCOMPARE(summary, QStringLiteral("1 added, 1 already there, 1 could not be read"));
         QVERIFY(details.contains(missing));
         QCOMPARE(window.Form->History()->List().RowCount(), 2);
+    }
+
+    // File, Add Logs to Archive…: without an open archive a dialog asks for
+    // one, new or not; a question chooses between log files and a folder;
+    // every dialog stands over the history window when it is open.
+    void addLogsAsksItsDialogsInTurn_data() {
+        QTest::addColumn<bool>("archiveOpen");  // one holding the first log
+        QTest::addColumn<QString>("button");     // of the question; "" when it is not asked
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QString>("summary");    // "" when nothing is added
+        const QString archiveDialog = "Add Logs to Archive: Archives (*.db) *.db | All Files (*) *";
+        const QString filesDialog = "Logs to Add: Log Files (*.raw *.txt) *.raw *.txt | All Files (*) *";
+        QTest::newRow("log files into a new archive")
+            << false << "Log Files…" << QStringList{archiveDialog, filesDialog}
+            << "2 added, 0 already there, 0 could not be read";
+        QTest::newRow("a folder into the open archive")
+            << true << "A Folder…" << QStringList{"Folder of Logs to Add: "}
+            << "1 added, 1 already there, 0 could not be read";
+        QTest::newRow("no archive chosen") << false << "" << QStringList{archiveDialog} << "";
+        QTest::newRow("cancelled at the question") << true << "Cancel" << QStringList{} << "";
+    }
+
+    void addLogsAsksItsDialogsInTurn() {
+        QFETCH(bool, archiveOpen);
+        QFETCH(QString, button);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QString, summary);
+        QTemporaryDir own;
+        const QString archive = own.filePath(QStringLiteral("archive.db"));
+        QVERIFY(QDir(own.path()).mkdir(QStringLiteral("logs")));
+        QVERIFY(QFile::copy(first_, own.filePath(QStringLiteral("logs/first.raw"))));
+        QVERIFY(QFile::copy(second_, own.filePath(QStringLiteral("logs/second.raw"))));
+        TestWindow window;
+        if (archiveOpen) {
+            QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
+            QVERIFY(window.Form->OpenArchive(archive));
+        }
+        QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->History()) : window.Form.get();
+        if (!archiveOpen) window.Dialogs->Answers.push_back({button.isEmpty() ? QStringList() : QStringList{archive}, 0});
+        if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
+        if (button == u"A Folder…") window.Dialogs->Answers.push_back({{own.filePath(QStringLiteral("logs"))}, 0});
+        // A question where none is due is cancelled, not left open.
+        QString question;
+        AnswerMessageBox(owner, button.isEmpty() ? QStringLiteral("Cancel") : button, &question);
+
+        (archiveOpen ? window.Form->History()->AddLogsAction : window.Form->AddLogsAction)->trigger();
+        QStringList asked;
+        for (const ScriptedDialogs::Asked& dialog : window.Dialogs->Shown) {
+            asked.append(Described(dialog));
+            QCOMPARE(dialog.Request.Owner, owner);
+            QCOMPARE(dialog.Request.ConfirmOverwrite, dialog.Kind != FileDialogs::Kind::SaveFile);
+        }
+        QCOMPARE(asked, dialogs);
+        QCOMPARE(question.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
+
+        auto* run = owner->findChild<AddLogsRun*>();
+        QCOMPARE(run != nullptr, !summary.isEmpty());
+        if (run == nullptr) return;
+        QString told;
+        run->SetSummarySink([&](const QString& text, const QString&) { told = text; });
+        QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+        QCOMPARE(told, summary);
+        // A new archive opens in the history window; an open one shows what was added.
+        QVERIFY(window.Form->History() != nullptr);
+        QCOMPARE(QString::fromStdString(window.Form->History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
+        QTRY_COMPARE(window.Form->History()->List().RowCount(), 2);
+    }
+
+    // Export Data… of the trend: every value, or while zoomed the values
+    // shown, as the archive's trend CSV; none shown gives the header alone.
+    void trendExportsEveryValueOrThoseShown_data() {
+        QTest::addColumn<QString>("zoom");  // "" for none
+        QTest::addColumn<int>("type");      // chosen in the dialog
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<int>("rows");      // after the header
+        QTest::addColumn<int>("pass");      // the one pass of every row, 0 for both
+        const QString every = "CSV, every value (*.csv)";
+        const QString shown = "CSV, the values shown (*.csv)";
+        QTest::newRow("every value") << "" << 0 << QStringList{every} << 32 << 0;
+        QTest::newRow("the second pass shown") << "second pass" << 1 << QStringList{every, shown} << 20 << 2;
+        QTest::newRow("zoomed, every value") << "second pass" << 0 << QStringList{every, shown} << 32 << 0;
+        QTest::newRow("zoomed between the passes") << "between" << 1 << QStringList{every, shown} << 0 << 0;
+    }
+
+    void trendExportsEveryValueOrThoseShown() {
+        QFETCH(QString, zoom);
+        QFETCH(int, type);
+        QFETCH(QStringList, offered);
+        QFETCH(int, rows);
+        QFETCH(int, pass);
+        QTemporaryDir own;
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        TrendChart& chart = history.Chart();
+        const auto passes = history.Archive()->Passes();
+        if (zoom == "second pass")
+            chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp), static_cast<double>(*passes[1].LastStamp));
+        if (zoom == "between")
+            chart.ShowSpan(static_cast<double>(*passes[0].LastStamp) + 86400, static_cast<double>(*passes[0].LastStamp) + 2 * 86400);
+
+        const QString path = own.filePath(QStringLiteral("trend.csv"));
+        window.Dialogs->Answers.push_back({{path}, type});
+        history.ChartContextMenu().ExportData->trigger();
+        const FileDialogs::Request& asked = window.Dialogs->Shown.back().Request;
+        QCOMPARE(asked.Title, QStringLiteral("Export Data"));
+        QCOMPARE(asked.FileName, QFileInfo(archive_).dir().filePath(QStringLiteral("station-channel-46.csv")));
+        QStringList types;
+        for (const FileType& offeredType : asked.Types) types.append(offeredType.Text);
+        QCOMPARE(types, offered);
+        QCOMPARE(asked.Type, offered.size() - 1);  // the values shown first while zoomed
+
+        const QStringList lines = QString::fromUtf8(FileBytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("stamp,log_id,path,frame,value"));
+        QCOMPARE(lines.size() - 1, rows);
+        for (const QString& line : lines.mid(1)) {
+            if (pass > 0) QCOMPARE(line.section(u',', 1, 1).toLongLong(), passes[static_cast<std::size_t>(pass - 1)].Id);
+        }
+    }
+
+    // What a value of the trend means: a click marks and reads it, Return on
+    // the marker and a double click on a value open its pass in the main
+    // window, and a double click away from the line shows every pass again.
+    void trendValuesLeadToTheirPass() {
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        history.resize(1200, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&history));
+        QTest::qWait(20);  // laid out at the new size
+        TrendChart& chart = history.Chart();
+        const auto passes = history.Archive()->Passes();
+        chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp), static_cast<double>(*passes[1].LastStamp));
+        QVERIFY(chart.Zoomed());
+
+        const std::size_t fourth = chart.FirstShown() + 3;  // frame 3 of the second pass
+        QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, chart.ItemPosition(fourth).toPoint());
+        QCOMPARE(chart.MarkerItem(), static_cast<int>(fourth));
+        QCOMPARE(chart.MarkerText(), QStringLiteral("02.08.1988 10:03:00 UTC   %1   pass %2, frame 3")
+                                         .arg(QString::number(CalibratedValue(46, 321), 'g', 7))
+                                         .arg(passes[1].Id));
+        QCOMPARE(chart.accessibleDescription(), chart.MarkerText());
+
+        QTest::keyClick(&chart, Qt::Key_Return);
+        QCOMPARE(QString::fromStdString(window.Store->LogPath), second_);
+        QVERIFY(window.Form->ChannelButtons[46]->isChecked());
+
+        chart.ShowSpan(static_cast<double>(*passes[0].FirstStamp), static_cast<double>(*passes[0].LastStamp));
+        QTest::mouseDClick(chart.viewport(), Qt::LeftButton, {}, chart.ItemPosition(chart.FirstShown() + 5).toPoint());
+        QCOMPARE(QString::fromStdString(window.Store->LogPath), first_);
+
+        chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp), static_cast<double>(*passes[1].LastStamp));
+        const QRectF plot = chart.PlotArea();
+        QTest::mouseDClick(chart.viewport(), Qt::LeftButton, {}, QPoint(qRound(plot.center().x()), qRound(plot.top()) + 2));
+        QVERIFY(!chart.Zoomed());
+        QCOMPARE(QString::fromStdString(window.Store->LogPath), first_);
     }
 };
 

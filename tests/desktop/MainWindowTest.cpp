@@ -1,9 +1,12 @@
 // The main window through its state: controls and menu after start, the Open
-// command with the scripted dialog, the companion file and the warnings.
+// command with the scripted dialog, the companion file and the warnings, and
+// the Qt file dialogs as the commands ask for them.
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,11 +23,28 @@
 using namespace orbilog;
 using namespace orbilog::test;
 
+Q_DECLARE_METATYPE(orbilog::FileType)
+
 namespace {
 
 using Window = TestWindow;
 
-const QString LogFilter = QStringLiteral("Log Files (*.raw)|*.raw|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+using Kind = FileDialogs::Kind;
+
+const QList<FileType> LogTypes{{"Log Files (*.raw)", "*.raw"}, {"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*"}};
+
+// The one dialog of File, Open: the log types, the first chosen, no title and
+// no name of its own, starting in the folder given.
+void CheckOpenDialog(const ScriptedDialogs& dialogs, const QString& folder) {
+    QCOMPARE(dialogs.Shown.size(), 1);
+    const ScriptedDialogs::Asked& asked = dialogs.Shown.front();
+    QCOMPARE(asked.Kind, Kind::OpenFile);
+    QCOMPARE(asked.Request.Types, LogTypes);
+    QCOMPARE(asked.Request.Type, 0);
+    QCOMPARE(asked.Request.Title, QString());
+    QCOMPARE(asked.Request.FileName, QString());
+    QCOMPARE(asked.Request.Folder, folder);
+}
 
 // One header 880715 093012 and one clean row of channels 00 to 09.
 QStringList WorkedRoadLog() {
@@ -137,8 +157,8 @@ private slots:
         MainWindow& form = *w.Form;
         w.Open(path);
 
-        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
-                                               "InitDir=" + Documents(), "ShowOpen"}));
+        CheckOpenDialog(*w.Dialogs, Documents());
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(form.DateBox->text(), QStringLiteral("15.07.1988"));
         QCOMPARE(form.FirstTimeBox->text(), QStringLiteral("09:30:12"));
         QCOMPARE(form.LastTimeBox->text(), QStringLiteral("09:30:12"));
@@ -159,10 +179,9 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);  // idle again
 
         // The next Open sets the dialog up afresh, in the folder of that log.
-        w.Dialog->Calls.clear();
+        w.Dialogs->Shown.clear();
         w.Open(QString());
-        QCOMPARE(w.Dialog->Calls, (QStringList{"FileName=", "Filter=" + LogFilter, "FilterIndex=1",
-                                               "InitDir=" + folder.path(), "ShowOpen"}));
+        CheckOpenDialog(*w.Dialogs, folder.path());
     }
 
     void cancelAtFirstOpenReadsNothing() {
@@ -241,7 +260,7 @@ private slots:
         QTemporaryDir folder;
         QString path;
         if (kind == "noheader") {
-            path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", Row({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})});
+            path = WriteLog(folder, QStringLiteral("none.raw"), {"no header here", RowOfTen(0)});
         } else if (kind == "empty") {
             path = folder.filePath(QStringLiteral("empty.raw"));
             QFile empty(path);
@@ -268,9 +287,72 @@ private slots:
                                              : QStringLiteral("Orbilog"));
     }
 
-    void fileDialogFilters() {
-        QCOMPARE(QtOpenDialog::NameFilters(LogFilter),
-                 (QStringList{"Log Files (*.raw) (*.raw)", "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}));
+    // What the Qt dialog shows for a request: the types by their shown text
+    // alone (the patterns Qt reads stay hidden), the mode of the command, and
+    // the title, folder and name asked for.
+    void qtDialogsShowWhatIsAsked_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QList<FileType>>("types");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("confirmOverwrite");
+        QTest::addColumn<QStringList>("shownTypes");
+        QTest::addColumn<int>("fileMode");
+        const QList<FileType> images{{"PNG picture, as shown (*.png)", "*.png"}, {"SVG drawing (*.svg)", "*.svg"}};
+        QTest::newRow("open a log") << int(Kind::OpenFile) << "" << LogTypes << 0 << true
+                                    << QStringList{"Log Files (*.raw)", "Text Files (*.txt)", "All Files (*.*)"}
+                                    << int(QFileDialog::ExistingFile);
+        QTest::newRow("logs to add")
+            << int(Kind::OpenFiles) << "Logs to Add"
+            << QList<FileType>{{"Log Files (*.raw *.txt)", "*.raw *.txt"}, {"All Files (*)", "*"}} << 0 << true
+            << QStringList{"Log Files (*.raw *.txt)", "All Files (*)"} << int(QFileDialog::ExistingFiles);
+        QTest::newRow("a folder") << int(Kind::OpenFolder) << "Folder of Logs to Add" << QList<FileType>{} << 0 << true
+                                  << QStringList{} << int(QFileDialog::Directory);
+        QTest::newRow("an archive, new or not") << int(Kind::SaveFile) << "Add Logs to Archive"
+                                                << QList<FileType>{{"Archives (*.db)", "*.db"}} << 0 << false
+                                                << QStringList{"Archives (*.db)"} << int(QFileDialog::AnyFile);
+        QTest::newRow("save an image as SVG") << int(Kind::SaveFile) << "Save Image" << images << 1 << true
+                                              << QStringList{"PNG picture, as shown (*.png)", "SVG drawing (*.svg)"}
+                                              << int(QFileDialog::AnyFile);
+    }
+
+    void qtDialogsShowWhatIsAsked() {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QList<FileType>, types);
+        QFETCH(int, type);
+        QFETCH(bool, confirmOverwrite);
+        QFETCH(QStringList, shownTypes);
+        QFETCH(int, fileMode);
+        QTemporaryDir folder;
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);  // the list of types is Qt's own
+        QtFileDialogs::Prepare(dialog, Kind(kind),
+                               {.Title = title,
+                                .Folder = folder.path(),
+                                .FileName = QStringLiteral("chart"),
+                                .Types = types,
+                                .Type = type,
+                                .ConfirmOverwrite = confirmOverwrite});
+
+        const QString shownTitle = dialog.windowTitle();
+        if (title.isEmpty())
+            QVERIFY(!shownTitle.isEmpty());  // the dialog's own
+        else
+            QCOMPARE(shownTitle, title);
+        QCOMPARE(int(dialog.fileMode()), fileMode);
+        QCOMPARE(dialog.acceptMode(), Kind(kind) == Kind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(dialog.testOption(QFileDialog::DontConfirmOverwrite), !confirmOverwrite);
+        QCOMPARE(dialog.testOption(QFileDialog::ShowDirsOnly), Kind(kind) == Kind::OpenFolder);
+        QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        if (!shownTypes.isEmpty()) {
+            auto* typeList = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(typeList != nullptr);
+            QStringList shown;
+            for (int i = 0; i < typeList->count(); ++i) shown.append(typeList->itemText(i));
+            QCOMPARE(shown, shownTypes);
+            QCOMPARE(typeList->currentIndex(), type);
+        }
     }
 
     // Last: ending the program asks the application to quit.

@@ -25,19 +25,14 @@ QString MakeLog(const QTemporaryDir& folder, const QString& name) {
     const QString h1 = Header(QStringLiteral("880715 093012"));
     const QString h2 = Header(QStringLiteral("880715 093016"));
     const QString h3 = Header(QStringLiteral("880715 093020"));
-    if (name == u"sample") {
-        const QString copy = folder.filePath(QStringLiteral("uo11-sample.raw"));
-        QFile::copy(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), copy);
-        return copy;
-    }
+    if (name == u"sample") return SampleCopy(folder);
     if (name == u"folder") {
         QDir(folder.path()).mkdir(name);
         return folder.filePath(name);
     }
     QStringList lines;
     if (name == u"ten channels")  // channels 00 to 09 only, no status word
-        lines = {Header(QStringLiteral("990101 120000")),
-                 Row({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}})};
+        lines = {Header(QStringLiteral("990101 120000")), RowOfTen(0, {}, 3)};
     else if (name == u"three frames")  // every channel and status word in frames 0 and 2
         for (const QString& header : {h1, h2, h3}) {
             lines.append(header);
@@ -51,7 +46,7 @@ QString MakeLog(const QTemporaryDir& folder, const QString& name) {
     else if (name == u"no good row")
         lines = {Header(QStringLiteral("000229 000001")), QStringLiteral("noise")};
     else if (name == u"no header")
-        lines = {Row({{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}})};
+        lines = {RowOfTen(0, {}, 5)};
     return WriteLog(folder, name + QStringLiteral(".raw"), lines);
 }
 

@@ -28,8 +28,7 @@ using namespace orbilog::test;
 namespace {
 
 QStringList SmallLog(int reading) {
-    return {Header(QStringLiteral("880715 093012")),
-            Row({{0, reading}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})};
+    return {Header(QStringLiteral("880715 093012")), RowOfTen(0, {{0, reading}})};
 }
 
 bool AllValuesEmpty(const MainWindow& form) {
@@ -201,20 +200,17 @@ private slots:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("logs")));
         const QString log = WriteLog(folder, QStringLiteral("logs/a.raw"), SmallLog(1));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        auto initDirs = [](const TestWindow& w) { return w.Dialog->Calls.filter(QStringLiteral("InitDir=")); };
-
         TestWindow w;
         w.Open(QString());
         w.Open(log);
         w.Open(QString());
-        QCOMPARE(initDirs(w), (QStringList{"InitDir=" + documents, "InitDir=" + documents,
-                                           "InitDir=" + folder.filePath(QStringLiteral("logs"))}));
+        QCOMPARE(w.Dialogs->Folders(), (QStringList{documents, documents, folder.filePath(QStringLiteral("logs"))}));
 
         TestWindow next(w.Settings);
         next.Open(QString());
         QVERIFY(QDir(folder.filePath(QStringLiteral("logs"))).removeRecursively());
         next.Open(QString());
-        QCOMPARE(initDirs(next), (QStringList{"InitDir=" + folder.filePath(QStringLiteral("logs")), "InitDir=" + documents}));
+        QCOMPARE(next.Dialogs->Folders(), (QStringList{folder.filePath(QStringLiteral("logs")), documents}));
     }
 
     void windowPlaceOnScreens_data() {
@@ -308,11 +304,11 @@ private slots:
         w.Form->show();
         QVERIFY(QTest::qWaitForWindowActive(w.Form.get()));
         QTest::keyClick(w.Form.get(), key.key(), key.keyboardModifiers());
-        if (effect == u"dialog") QCOMPARE(w.Dialog->Calls.count(QStringLiteral("ShowOpen")), 1);
+        if (effect == u"dialog") QCOMPARE(w.Dialogs->Shown.size(), 1);
         if (effect == u"info") QVERIFY(w.Form->ShownInfoWindow() != nullptr && w.Form->ShownInfoWindow()->isVisible());
         if (effect == u"file menu") QTRY_VERIFY(w.Form->FileMenu->isVisible());
         if (effect == u"closed") QVERIFY(!w.Form->isVisible());
-        if (effect != u"dialog") QVERIFY(w.Dialog->Calls.isEmpty());
+        if (effect != u"dialog") QVERIFY(w.Dialogs->Shown.isEmpty());
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
 };

@@ -19,14 +19,7 @@ namespace {
 
 // Status words: channel 60 reads 800, 61 reads 001, the rest 000.
 QStringList StatusLog(int word60) {
-    return {Header(QStringLiteral("880715 093012")),
-            Row({{60, word60}, {61, 1}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0}})};
-}
-
-QStringList Lines(const StatusWindow& form) {
-    QStringList lines;
-    for (const QLabel* label : form.PointLabels) lines.append(label->text());
-    return lines;
+    return {Header(QStringLiteral("880715 093012")), RowOfTen(60, {{60, word60}, {61, 1}}, 0)};
 }
 
 QStringList ExpectedLines(const TelemetryStore& store) {
@@ -75,7 +68,7 @@ private slots:
         QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
         QCOMPARE(status->PointLabels[23]->text(), QStringLiteral("Ch #23 : 2401 MHz PSK NRZIC"));
         QCOMPARE(status->PointLabels[95]->text(), QStringLiteral("Ch #95 : OBC TLM Port 0"));
-        QCOMPARE(Lines(*status), ExpectedLines(*w.Store));
+        QCOMPARE(StatusLines(*status), ExpectedLines(*w.Store));
     }
 
     // Only the words of channels 60 and 61 arrive (channels 72 to 79 fill the

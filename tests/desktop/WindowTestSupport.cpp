@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTime>
 
 #include <QFile>
 #include <QSettings>
@@ -30,6 +31,17 @@ QString Row(std::initializer_list<std::pair<int, int>> fields) {
     return row;
 }
 
+QString RowOfTen(int first, std::initializer_list<std::pair<int, int>> readings, int rest) {
+    QString row;
+    for (int channel = first; channel < first + 10; ++channel) {
+        int reading = rest;
+        for (const auto& [named, value] : readings)
+            if (named == channel) reading = value;
+        row += Field(channel, reading);
+    }
+    return row;
+}
+
 QString Header(const QString& stamp) {
     return QStringLiteral("UOSAT-2           ") + stamp;
 }
@@ -42,6 +54,37 @@ QString WriteLog(const QTemporaryDir& folder, const QString& name, const QString
     return path;
 }
 
+QStringList ThreeFrameLog() {
+    return {Header(QStringLiteral("880715 093012")),
+            Row({{0, 999}, {1, 90}, {2, 600}, {3, 500}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}),
+            Header(QStringLiteral("880715 093016")),
+            Field(0, 1) + Field(1, 1) + Field(12, 1) + Field(3, 500, true) + Field(4, 1) + Field(5, 1) + Field(6, 1) +
+                Field(7, 1) + Field(8, 1) + Field(9, 1),
+            Header(QStringLiteral("880715 093020")),
+            Row({{0, 1}, {1, 1}, {2, 700}, {13, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}})};
+}
+
+QStringList RisingLog(int frames, int secondsApart) {
+    QStringList lines;
+    for (int frame = 0; frame < frames; ++frame) {
+        lines.append(Header(QStringLiteral("880715 ") +
+                            QTime(10, 0).addSecs(frame * secondsApart).toString(QStringLiteral("HHmmss"))));
+        lines.append(RowOfTen(0, {{0, frame}}));
+    }
+    return lines;
+}
+
+QString SampleCopy(const QTemporaryDir& folder) {
+    const QString copy = folder.filePath(QStringLiteral("uo11-sample.raw"));
+    if (!QFile::exists(copy)) QFile::copy(QStringLiteral(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"), copy);
+    return copy;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList WindowSnapshot(MainWindow& form) {
     QStringList lines;
     for (const QLineEdit* box : form.findChildren<QLineEdit*>())
@@ -52,10 +95,16 @@ QStringList WindowSnapshot(MainWindow& form) {
     for (int row = 1; row <= chart.RowCount(); ++row)
         lines.append(QStringLiteral("chart row %1=%2 %3").arg(row).arg(chart.Data(row)).arg(chart.RowLabel(row)));
     if (const StatusWindow* status = form.ShownStatusWindow()) {
-        for (const QLabel* line : status->PointLabels) lines.append(QStringLiteral("status ") + line->text());
+        for (const QString& line : StatusLines(*status)) lines.append(QStringLiteral("status ") + line);
     } else {
         lines.append(QStringLiteral("no status window"));
     }
+    return lines;
+}
+
+QStringList StatusLines(const StatusWindow& status) {
+    QStringList lines;
+    for (const QLabel* line : status.PointLabels) lines.append(line->text());
     return lines;
 }
 
@@ -65,21 +114,18 @@ bool SameStore(const TelemetryStore& a, const TelemetryStore& b) {
            a.GoodValueCount == b.GoodValueCount && a.BadValueCount == b.BadValueCount;
 }
 
-void ScriptedDialog::SetFileName(const QString& fileName) {
-    fileName_ = fileName;
-    Calls.append(QStringLiteral("FileName=") + fileName);
+FileDialogs::Choice ScriptedDialogs::Show(Kind kind, const Request& request) {
+    Shown.append({kind, request});
+    if (Answers.empty()) return {};
+    Choice answer = Answers.front();
+    Answers.pop_front();
+    return answer;
 }
 
-void ScriptedDialog::SetFilter(const QString& filter) { Calls.append(QStringLiteral("Filter=") + filter); }
-
-void ScriptedDialog::SetFilterIndex(int index) { Calls.append(QStringLiteral("FilterIndex=%1").arg(index)); }
-
-void ScriptedDialog::SetInitDir(const QString& folder) { Calls.append(QStringLiteral("InitDir=") + folder); }
-
-void ScriptedDialog::ShowOpen() {
-    Calls.append(QStringLiteral("ShowOpen"));
-    fileName_ = Answers.empty() ? QString() : Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
+QStringList ScriptedDialogs::Folders() const {
+    QStringList folders;
+    for (const Asked& asked : Shown) folders.append(asked.Request.Folder);
+    return folders;
 }
 
 ThrowawaySettings::ThrowawaySettings() {
@@ -96,15 +142,29 @@ TestWindow::TestWindow(std::shared_ptr<ThrowawaySettings> settings) : Settings(s
     Settings->Use();
     Store = std::make_unique<TelemetryStore>();
     Form = std::make_unique<MainWindow>(*Store);
-    auto dialog = std::make_unique<ScriptedDialog>();
-    Dialog = dialog.get();
-    Form->SetOpenDialog(std::move(dialog));
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    Dialogs = dialogs.get();
+    Form->SetFileDialogs(std::move(dialogs));
     Form->SetWarningSink([this](const QString& text) { Warnings.append(text); });
 }
 
 void TestWindow::Open(const QString& path) {
-    Dialog->Answers.push_back(path);
+    Dialogs->Answers.push_back({path.isEmpty() ? QStringList() : QStringList{path}, 0});
     Form->OpenAction->trigger();
+}
+
+void TestWindow::Show() {
+    Form->show();
+    if (!QTest::qWaitForWindowExposed(Form.get())) qFatal("the window does not show");
+}
+
+void TestWindow::Choose(int channel) {
+    Form->ChannelButtons[channel]->click();
+    QTest::qWait(20);  // the chart draws its rows and lays itself out
+}
+
+void TestWindow::FailOnWarnings() {
+    Form->SetWarningSink([](const QString& text) { QFAIL(qPrintable(text)); });
 }
 
 }  // namespace orbilog::test

@@ -8,6 +8,7 @@
 
 #include "archive/Reader.h"
 #include "desktop/ArchivedPassView.h"
+#include "desktop/FileDialogs.h"
 #include "telemetry/Telemetry.h"
 
 class QAction;
@@ -16,9 +17,9 @@ class QLabel;
 
 namespace orbilog {
 
+class ChartMenu;
 class PassList;
 class TrendChart;
-class TrendMenu;
 
 // A station's history: the passes of an archive in a list and one channel's
 // values across all of them in a trend. A double click on a point of the
@@ -35,7 +36,8 @@ public:
     using Question = std::function<bool(const QString& text)>;
     using WarningSink = std::function<void(const QString& text)>;
 
-    HistoryWindow(const Channels& channels, LogOpener open, QWidget* parent = nullptr);
+    // The trend's menu asks where to save through dialogs.
+    HistoryWindow(const Channels& channels, LogOpener open, FileDialogs& dialogs, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     // Shows the archive: its passes, and the trend of the channel chosen.
@@ -52,11 +54,12 @@ public:
     void OpenPass(qint64 logId);
 
     void SetQuestion(Question ask) { ask_ = std::move(ask); }
+    void SetFileDialogs(FileDialogs& dialogs);
     void SetWarningSink(WarningSink warn) { warn_ = std::move(warn); }
 
     PassList& List() const { return *list_; }
     TrendChart& Chart() const { return *chart_; }
-    TrendMenu& ChartContextMenu() const { return *menu_; }
+    ChartMenu& ChartContextMenu() const { return *menu_; }
     QComboBox* ChannelBox() const { return channelBox_; }
     ArchivedPassView* PassView() const { return passView_; }
     QAction* AddLogsAction = nullptr;
@@ -74,7 +77,7 @@ private:
     QComboBox* channelBox_;
     QLabel* summary_;
     TrendChart* chart_;
-    TrendMenu* menu_;
+    ChartMenu* menu_;
     PassList* list_;
     QPointer<ArchivedPassView> passView_;
 };

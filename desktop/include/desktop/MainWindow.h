@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/OpenDialog.h"
+#include "desktop/FileDialogs.h"
 #include "desktop/MainWindowFields.h"
 #include "desktop/charts/ChannelChart.h"
 #include "telemetry/Telemetry.h"
@@ -84,9 +84,10 @@ public:
     // Refills the digital status window from the store when it is open.
     void RefreshStatusWindow();
 
-    // Seams: the file dialog of the Open command, and where the warning after
-    // an incomplete load goes (a message box unless replaced).
-    void SetOpenDialog(std::unique_ptr<OpenDialog> dialog);
+    // Seams: the file dialogs of every command, the charts' menus and the
+    // history window among them, and where the warning after an incomplete
+    // load goes (a message box unless replaced).
+    void SetFileDialogs(std::unique_ptr<FileDialogs> dialogs);
     using WarningSink = std::function<void(const QString& text)>;
     void SetWarningSink(WarningSink sink);
 
@@ -154,9 +155,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The open dialog with filter (its first entry chosen), starting in the
+    // The open dialog with the types (the first one chosen), starting in the
     // folder last opened from: the path chosen, or empty after a cancel.
-    QString AskForFileToOpen(const QString& filter);
+    QString AskForFileToOpen(const QList<FileType>& types);
     void BuildControls();
     void BuildMenu();
     void BuildChartMenu();
@@ -177,7 +178,7 @@ private:
     QWidget* client_ = nullptr;
     bool fitAfterShow_ = false;
     MainWindowFields fields_;
-    std::unique_ptr<OpenDialog> openDialog_;
+    std::unique_ptr<FileDialogs> dialogs_;
     WarningSink warn_;
     QButtonGroup* channelGroup_ = nullptr;
     ChannelChart* chart_ = nullptr;

@@ -1,18 +1,12 @@
 #pragma once
 
-#include <QChartView>
 #include <QList>
-#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-#include "desktop/charts/ChartZoom.h"
-
-class QChart;
-class QLineSeries;
-class QValueAxis;
+#include "desktop/charts/ChartView.h"
 
 namespace orbilog {
 
@@ -36,20 +30,14 @@ public:
     virtual void SetRowLabel(const QString& label) = 0;
 };
 
-// The chart over Qt Charts: a line through the rows that hold a value,
-// broken where a row holds none, the value axis scaled to the points shown,
-// the row labels under the points. When there are more labels than fit side
-// by side, an evenly spaced subset is shown, each label whole. Changes to
-// the grid are drawn together once control returns to the event loop.
-//
-// The user explores it: the wheel, a drag with the left button, + and -
-// zoom the row axis; a drag with the right or middle button and Shift with
-// Left or Right pan; a double click and Home show every row again. Left and
-// Right move a marker from row to row. Hovering a point or a gap, or moving
-// the marker, tells the row's label and data. Shift+F10 and the Menu key open
-// the context menu; the keyboard focus shows as a frame. A new row count keeps the
-// stretch of rows the user zoomed to while the rows are as many or more.
-class ChannelChart final : public QChartView, public ChartGrid {
+// The pass chart: the rows of the grid on the x axis, one item each at its
+// row, a line through those that hold a value, broken where a row holds
+// none, and the row labels under the points. When there are more labels
+// than fit side by side, an evenly spaced subset is shown, each label whole.
+// Changes to the grid are drawn together once control returns to the event
+// loop. A new row count keeps the stretch of rows the user zoomed to while
+// the rows are as many or more. The user explores it as any ChartView.
+class ChannelChart final : public ChartView, public ChartGrid {
     Q_OBJECT
 
 public:
@@ -75,34 +63,17 @@ public:
     QRectF LabelRect(int row) const;
     // The readout of a row (from 1): its label and data, or "no value".
     QString PointText(int row) const;
-    // The readout of whatever is under a view position: a point, the line
-    // next to it or a gap; empty elsewhere.
-    QString TextAt(const QPointF& position) const;
     // Where a row's point is drawn (view coordinates); for a row without a
     // value, the middle of the plot at the row.
-    QPointF RowPosition(int row) const;
-    // The range of the value axis.
-    QPair<double, double> ValueRange() const;
-    // The plot area, inside the axes, in view coordinates.
-    QRectF PlotArea() const { return PlotRect(); }
-    // Where a row position (from 0; fractions lie between rows) and a value
-    // are drawn, in view coordinates.
-    QPointF ValuePosition(double row, double value) const;
-    // The series that draw the line's runs, for pictures that draw the line
-    // themselves.
-    QList<QLineSeries*> LineSeries() const;
+    QPointF RowPosition(int row) const { return ItemPosition(static_cast<std::size_t>(row - 1)); }
 
-    // The rows shown (from 1), and whether that is fewer than all.
-    int FirstVisibleRow() const { return zoom_.FirstVisible() + 1; }
-    int LastVisibleRow() const { return zoom_.LastVisible() + 1; }
-    bool Zoomed() const { return zoom_.Zoomed(); }
-    void ShowRows(int first, int last);
-    void ResetZoom();
+    // The rows shown (from 1).
+    int FirstVisibleRow() const { return Zoom().FirstVisible() + 1; }
+    int LastVisibleRow() const { return Zoom().LastVisible() + 1; }
+    void ShowRows(int first, int last) { ShowPositions(first - 1.5, last - 0.5); }
 
-    // The row (from 1) under the keyboard marker, 0 when there is none, and
-    // its readout, which is also the chart's accessible description.
-    int MarkerRow() const { return markerRow_; }
-    QString MarkerText() const { return markerRow_ > 0 ? PointText(markerRow_) : QString(); }
+    // The row (from 1) under the keyboard marker, 0 when there is none.
+    int MarkerRow() const { return MarkerItem() + 1; }
 
     // Draws pending changes now instead of at the next turn of the event loop.
     void Refresh();
@@ -112,25 +83,14 @@ public:
     // stand rowSpacing apart.
     static QList<int> ThinnedRows(int first, int last, double rowSpacing, double labelWidth);
 
-signals:
-    // The stretch of rows shown has changed.
-    void ViewChanged();
-    // The user asked for the context menu, to be shown at this screen position.
-    void ContextMenuRequested(const QPoint& globalPosition);
+    QString ItemText(std::size_t item) const override { return PointText(static_cast<int>(item) + 1); }
+    QString EveryItemText() const override;
+    QString ShownItemsText() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    // "frames 09:30:12 to 09:41:07": the times of the first and last rows shown.
+    QString ShownText() const override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
-    bool viewportEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Row {
@@ -139,41 +99,15 @@ private:
         QString Data;
         QString Label;
     };
-    enum class Drag { None, Zoom, Pan };
 
     void ScheduleRefresh();
     Row* CurrentCell();
-    QFont LabelFont() const;
-    QRectF PlotRect() const;          // the plot area in view coordinates
-    double RowX(int index) const;     // view x of row index (from 0)
-    double FrameAt(double x) const;   // the row position (from 0) at view x
-    // Puts the zoom's span on the axes and scales the value axis to the
-    // points shown.
-    void ApplyView();
-    void MoveMarker(int step);
-    void ShowHoverText(const QPoint& position);
 
     std::vector<Row> rows_;
     int row_ = 1;
     int column_ = 1;
     bool refreshPending_ = false;
-    QString hoverText_;  // the readout under the mouse, empty when there is none
     double labelWidth_ = 0;
-
-    ChartZoom zoom_;
-    int markerRow_ = 0;
-    Drag drag_ = Drag::None;
-    QPointF dragStart_;
-    QPointF dragNow_;
-    double dragStartMin_ = 0;
-    bool dragMoved_ = false;
-
-    QChart* chart_;
-    QValueAxis* axisX_;
-    QValueAxis* axisY_;
-    // The runs of the line, one series each; unused ones are kept empty.
-    std::vector<QLineSeries*> segments_;
-    int usedSegments_ = 0;
 };
 
 }  // namespace orbilog

@@ -1,19 +1,18 @@
-// How the user explores the chart: zoom and pan with mouse and keys, the
-// readout under the mouse and the keyboard marker.
+// How the user explores a chart: zoom and pan with mouse and keys, the
+// marker, the readout under the mouse and the request for the menu.
 
 #include <QChart>
 #include <QContextMenuEvent>
 #include <QGraphicsLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLineF>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/charts/ChannelChart.h"
+#include "desktop/charts/ChartView.h"
 
 namespace orbilog {
 
@@ -21,37 +20,17 @@ namespace {
 
 // One notch of the wheel, or one + or -, shows this share of the span.
 constexpr double ZoomStep = 0.8;
-// A press that moves less than this many pixels is a click, not a drag.
+// A press that moves less than this many pixels along the axis is a click,
+// not a drag; a drag moves the view along the axis alone, so the height a
+// hand wobbles by does not count.
 constexpr double DragDistance = 4;
-// How near the pointer must come to a point or the line to read it.
-constexpr double HitDistance = 6;
-
-double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
-    const QPointF ab = b - a;
-    const double length2 = QPointF::dotProduct(ab, ab);
-    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
-    return QLineF(p, a + t * ab).length();
-}
+// Shift with Left or Right pans by this share of the span, and by one
+// position at least, so that a narrow span still moves.
+constexpr double PanShare = 0.1;
 
 }  // namespace
 
-QString ChannelChart::TextAt(const QPointF& position) const {
-    const QRectF plot = PlotRect();
-    if (RowCount() == 0 || !plot.adjusted(-HitDistance, -HitDistance, HitDistance, HitDistance).contains(position))
-        return {};
-    const int nearest = std::clamp(static_cast<int>(std::lround(FrameAt(position.x()))), 0, RowCount() - 1) + 1;
-    // A gap reads as such over the whole height of the plot.
-    if (!HasValue(nearest)) return plot.contains(position) ? PointText(nearest) : QString();
-    const QPointF point = RowPosition(nearest);
-    if (QLineF(position, point).length() <= HitDistance) return PointText(nearest);
-    for (int neighbour : {nearest - 1, nearest + 1}) {
-        if (HasValue(neighbour) && DistanceToSegment(position, point, RowPosition(neighbour)) <= HitDistance)
-            return PointText(nearest);
-    }
-    return {};
-}
-
-void ChannelChart::ShowHoverText(const QPoint& position) {
+void ChartView::ShowHoverText(const QPoint& position) {
     const QString text = TextAt(position);
     if (text == hoverText_) return;
     hoverText_ = text;
@@ -61,7 +40,7 @@ void ChannelChart::ShowHoverText(const QPoint& position) {
         QToolTip::showText(viewport()->mapToGlobal(position), text, this);
 }
 
-bool ChannelChart::viewportEvent(QEvent* event) {
+bool ChartView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip && !hoverText_.isEmpty()) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hoverText_, this);
         return true;
@@ -70,20 +49,20 @@ bool ChannelChart::viewportEvent(QEvent* event) {
     return QChartView::viewportEvent(event);
 }
 
-void ChannelChart::wheelEvent(QWheelEvent* event) {
+void ChartView::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
-    if (RowCount() == 0 || notches == 0) {
+    if (!HasItems() || notches == 0) {
         event->ignore();
         return;
     }
     const double x = event->position().x();
-    const double anchor = FrameAt(x);
+    const double anchor = PositionAt(x);
     zoom_.ZoomAround(anchor, std::pow(ZoomStep, notches));
     ApplyView();
     // The value axis may need wider or narrower labels, which moves the plot:
-    // lay the chart out now and bring the frame back under the pointer.
-    chart_->layout()->activate();
-    const double drift = FrameAt(x) - anchor;
+    // lay the chart out now and bring the position back under the pointer.
+    chart()->layout()->activate();
+    const double drift = PositionAt(x) - anchor;
     if (std::abs(drift) > 1e-6 && zoom_.Zoomed()) {
         zoom_.Pan(-drift);
         ApplyView();
@@ -91,7 +70,7 @@ void ChannelChart::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void ChannelChart::mousePressEvent(QMouseEvent* event) {
+void ChartView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     switch (event->button()) {
         case Qt::LeftButton: drag_ = Drag::Zoom; break;
@@ -101,11 +80,12 @@ void ChannelChart::mousePressEvent(QMouseEvent* event) {
     }
     dragStart_ = dragNow_ = event->position();
     dragStartMin_ = zoom_.Min();
+    dragPerPixel_ = (zoom_.Max() - zoom_.Min()) / std::max(1.0, PlotArea().width());
     dragMoved_ = false;
     event->accept();
 }
 
-void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
     if (drag_ == Drag::None) {
         ShowHoverText(event->position().toPoint());
         QChartView::mouseMoveEvent(event);
@@ -114,9 +94,9 @@ void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
     dragNow_ = event->position();
     if (std::abs(dragNow_.x() - dragStart_.x()) >= DragDistance) dragMoved_ = true;
     if (drag_ == Drag::Pan && dragMoved_) {
-        // The frame under the pointer stays under it.
-        const double perPixel = (zoom_.Max() - zoom_.Min()) / std::max(1.0, PlotRect().width());
-        const double target = dragStartMin_ - (dragNow_.x() - dragStart_.x()) * perPixel;
+        // The view moves by the distance dragged, at the scale of the press:
+        // the value axis's labels may widen or narrow the plot meanwhile.
+        const double target = dragStartMin_ - (dragNow_.x() - dragStart_.x()) * dragPerPixel_;
         zoom_.Pan(target - zoom_.Min());
         ApplyView();
     } else {
@@ -125,7 +105,7 @@ void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     const Drag drag = drag_;
     drag_ = Drag::None;
     if (drag == Drag::None) {
@@ -133,12 +113,16 @@ void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     dragNow_ = event->position();
-    if (drag == Drag::Zoom && dragMoved_ && RowCount() > 0) {
-        // The frames nearest to either end of the drag, and those between.
-        const double from = std::round(FrameAt(std::min(dragStart_.x(), dragNow_.x())));
-        const double to = std::round(FrameAt(std::max(dragStart_.x(), dragNow_.x())));
+    if (drag == Drag::Zoom && dragMoved_ && HasItems()) {
+        // The positions nearest to either end of the drag, and those between.
+        const double from = std::round(PositionAt(std::min(dragStart_.x(), dragNow_.x())));
+        const double to = std::round(PositionAt(std::max(dragStart_.x(), dragNow_.x())));
         zoom_.ZoomTo(from - 0.5, to + 0.5);
         ApplyView();
+    } else if (drag == Drag::Zoom) {
+        // A click puts the marker on what it reads.
+        const int item = ItemAt(dragNow_);
+        if (item >= 0) SetMarker(item);
     } else if (drag == Drag::Pan && !dragMoved_ && event->button() == Qt::RightButton) {
         // A right click without a drag asks for the menu.
         emit ContextMenuRequested(event->globalPosition().toPoint());
@@ -147,51 +131,47 @@ void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void ChannelChart::mouseDoubleClickEvent(QMouseEvent* event) {
+void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QChartView::mouseDoubleClickEvent(event);
         return;
     }
-    ResetZoom();
+    const int item = ItemAt(event->position());
+    if (item < 0 || !Activate(static_cast<std::size_t>(item))) ResetZoom();
     event->accept();
 }
 
-void ChannelChart::contextMenuEvent(QContextMenuEvent* event) {
+void ChartView::contextMenuEvent(QContextMenuEvent* event) {
     // The mouse's request comes with the release of the right button, so that
     // a drag with it can pan; the keyboard's opens the menu at once.
     if (event->reason() != QContextMenuEvent::Mouse) {
-        const QPoint at = markerRow_ > 0 ? RowPosition(markerRow_).toPoint() : viewport()->rect().center();
+        const QPoint at = marker_ >= 0 ? ItemPosition(static_cast<std::size_t>(marker_)).toPoint()
+                                       : viewport()->rect().center();
         emit ContextMenuRequested(viewport()->mapToGlobal(at));
     }
     event->accept();
 }
 
-void ChannelChart::MoveMarker(int step) {
-    if (RowCount() == 0) return;
-    if (markerRow_ == 0)
-        markerRow_ = step > 0 ? FirstVisibleRow() : LastVisibleRow();
-    else
-        markerRow_ = std::clamp(markerRow_ + step, 1, RowCount());
-    zoom_.ShowFrame(markerRow_ - 1);
-    ApplyView();
-    const QString text = MarkerText();
-    setAccessibleDescription(text);
-    QToolTip::showText(viewport()->mapToGlobal(RowPosition(markerRow_).toPoint()), text, this);
+void ChartView::MoveMarker(int step) {
+    if (!HasItems()) return;
+    // From no marker, the first step lands on the first or last item shown.
+    const int from = marker_ >= 0 ? marker_ : (step > 0 ? static_cast<int>(FirstShown()) - 1 : static_cast<int>(EndShown()));
+    SetMarker(std::clamp(from + step, 0, static_cast<int>(ItemCount()) - 1));
 }
 
-void ChannelChart::keyPressEvent(QKeyEvent* event) {
+void ChartView::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const double span = zoom_.Max() - zoom_.Min();
     // + and - zoom around the marker while it is in sight, else around the middle.
-    const double centre = markerRow_ >= FirstVisibleRow() && markerRow_ <= LastVisibleRow() && markerRow_ > 0
-                              ? markerRow_ - 1
-                              : (zoom_.Min() + zoom_.Max()) / 2;
+    const bool markerInSight = marker_ >= 0 && static_cast<std::size_t>(marker_) >= FirstShown() &&
+                               static_cast<std::size_t>(marker_) < EndShown();
+    const double centre = markerInSight ? x_[static_cast<std::size_t>(marker_)] : (zoom_.Min() + zoom_.Max()) / 2;
     switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right: {
             const int direction = event->key() == Qt::Key_Left ? -1 : 1;
             if (shift) {
-                zoom_.Pan(direction * std::max(1.0, span / 10));
+                zoom_.Pan(direction * std::max(1.0, span * PanShare));
                 ApplyView();
             } else {
                 MoveMarker(direction);
@@ -208,6 +188,13 @@ void ChannelChart::keyPressEvent(QKeyEvent* event) {
             ApplyView();
             break;
         case Qt::Key_Home: ResetZoom(); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (marker_ < 0 || !Activate(static_cast<std::size_t>(marker_))) {
+                QChartView::keyPressEvent(event);
+                return;
+            }
+            break;
         case Qt::Key_F10: {
             // Shift+F10 asks for the menu as the Menu key does (the window
             // system turns that key into a context menu request itself).
