@@ -101,7 +101,7 @@ void MainWindow::ShowLoadOutcome(const QString& path, const LoadOutcome& outcome
                                            : QStringLiteral("No frame header was found in %1.").arg(file);
         break;
     case LoadOutcome::Kind::Truncated:
-        text = QStringLiteral("%1 holds more than 501 frames. Only the first 501 frames were read.").arg(file);
+        text = QStringLiteral("%1 holds more than %2 frames. Only the first %2 frames were read.").arg(file).arg(FrameCapacity);
         break;
     case LoadOutcome::Kind::CannotRead:
         text = QStringLiteral("%1 could not be read: %2").arg(file, QString::fromLocal8Bit(outcome.Reason));
