@@ -232,38 +232,40 @@ void BM_HistoryFirstTrend(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryFirstTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The history window on the bench's archive, shown at a fixed size.
+struct OpenHistory {
+    Window window;
+    FixedDialogs dialogs;
+    HistoryWindow history{window.Store->ChannelTable, [](const QString&, int) {}, dialogs};
+
+    OpenHistory() {
+        history.resize(1400, 900);
+        history.show();
+        history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
+        QApplication::processEvents();
+    }
+};
+
 // Choosing a channel in the open history window: its values over every
 // pass read, thinned and drawn.
 void BM_HistoryTrend(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    Window window;
-    FixedDialogs dialogs;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
-    history.resize(1400, 900);
-    history.show();
-    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
-    QApplication::processEvents();
+    OpenHistory open;
     int channel = 0;
     for (auto _ : state) {
-        history.ShowChannel(channel);
+        open.history.ShowChannel(channel);
         QApplication::processEvents();
         channel = (channel + 1) % AnalogChannels;
     }
-    state.counters["values"] = static_cast<double>(history.Chart().Points().size());
+    state.counters["values"] = static_cast<double>(open.history.Chart().Points().size());
 }
 BENCHMARK(BM_HistoryTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Zoom and pan steps on the trend of channel 46, as on the pass chart.
 void BM_HistoryZoomPan(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    Window window;
-    FixedDialogs dialogs;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
-    history.resize(1400, 900);
-    history.show();
-    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
-    QApplication::processEvents();
-    TrendChart& chart = history.Chart();
+    OpenHistory open;
+    TrendChart& chart = open.history.Chart();
     ZoomAndPan(state, chart);
     state.counters["values"] = static_cast<double>(chart.Points().size());
 }

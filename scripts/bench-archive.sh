@@ -15,13 +15,10 @@ source scripts/bench-lib.sh
 runs=${1:-3}
 count=${2:-1000}
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
+build_for_bench orbilog-decode orbilog-genlog
 decoder=build/bench/cli/orbilog-decode
 genlog=build/bench/bench/orbilog-genlog
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$genlog" --passes "$count" "$work/passes"
 mapfile -t logs < <(find "$work/passes" -type f -name '*.raw' | sort)
 cat "${logs[@]}" >/dev/null  # into the page cache

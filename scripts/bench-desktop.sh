@@ -14,11 +14,7 @@ source scripts/bench-lib.sh
 megabytes=${1:-20}
 passes=${2:-1000}
 
-cmake --preset bench-desktop >/dev/null
-cmake --build --preset bench-desktop -j"$(nproc)" --target orbilog-bench-desktop orbilog-genlog orbilog-decode >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+build_for_bench --preset bench-desktop orbilog-bench-desktop orbilog-genlog orbilog-decode
 log=$work/bench.raw
 build/bench-desktop/bench/orbilog-genlog --size "$megabytes" "$log"
 cat "$log" >/dev/null  # into the page cache

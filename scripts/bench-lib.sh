@@ -2,6 +2,17 @@
 # of a list of numbers, and writing a script's figures into its own section
 # of docs/performance.md, so that the file always holds the latest run.
 
+# Builds the targets through a Release preset (default "bench") and makes
+# the scratch folder $work, removed when the script ends.
+build_for_bench() {
+  local preset=bench
+  if [ "$1" = --preset ]; then preset=$2; shift 2; fi
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)" --target "$@" >/dev/null
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
 # Seconds of one run of a command, from the shell's microsecond clock.
 seconds() {
   local start=$EPOCHREALTIME

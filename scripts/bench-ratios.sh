@@ -12,13 +12,10 @@ cd "$(dirname "$0")/.."
 source scripts/bench-lib.sh
 runs=${1:-11}
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
+build_for_bench orbilog-decode orbilog-genlog
 decoder=build/bench/cli/orbilog-decode
 genlog=build/bench/bench/orbilog-genlog
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir "$work/passes"
 for ((seed = 1; seed <= 200; seed++)); do
   "$genlog" --pass --seed "$seed" "$work/passes/pass-$(printf %03d "$seed").raw"

@@ -12,11 +12,8 @@ source scripts/bench-lib.sh
 megabytes=${1:-200}
 runs=${2:-7}
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog orbilog-bench >/dev/null
+build_for_bench orbilog-decode orbilog-genlog orbilog-bench
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 log=$work/bench.raw
 build/bench/bench/orbilog-genlog --size "$megabytes" "$log"
 bytes=$(stat -c %s "$log")

@@ -9,11 +9,8 @@ cd "$(dirname "$0")/.."
 source scripts/bench-lib.sh
 megabytes=${1:-1024}
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j"$(nproc)" --target orbilog-decode orbilog-genlog >/dev/null
+build_for_bench orbilog-decode orbilog-genlog
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 log=$work/no-line-breaks.raw
 build/bench/bench/orbilog-genlog --no-line-breaks --size "$megabytes" "$log"
 
