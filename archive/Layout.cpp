@@ -32,7 +32,8 @@ Found Inspect(sqlite3* db) {
         // of the user's beside them are theirs.
         std::vector<std::string> logs = {"id", "path", "sha256", "frames", "outcome", "good_values", "bad_values",
                                          "added", "first_stamp", "last_stamp", "bytes"};
-        if (version == CurrentLayout) logs.insert(logs.end(), {"given_path", "head_digest", "block_digests"});
+        if (version == CurrentLayout)
+            logs.insert(logs.end(), {"given_path", "head_digest", "block_digests", "log_text"});
         const bool tables =
             has("table", "logs", logs) &&
             has("table", "frames", {"log_id", "frame", "stamp", "date", "time", "d60", "d61", "d62", "d63", "d64",

@@ -8,6 +8,8 @@
 -- that is the start of another: the first 8 bytes of the SHA-256 of its
 -- first 4,096 bytes, and of its first 4,096 × (i + 1) bytes for each whole
 -- block i, one after another (null for a log archived before layout 3).
+-- log_text: the log as decoded from a recording, whose path names the
+-- recording; null for a log read as text.
 CREATE TABLE logs (
   id INTEGER PRIMARY KEY,
   path TEXT NOT NULL,
@@ -22,7 +24,8 @@ CREATE TABLE logs (
   bytes INTEGER,
   given_path TEXT,
   head_digest BLOB,
-  block_digests BLOB
+  block_digests BLOB,
+  log_text TEXT
 );
 CREATE INDEX logs_by_path ON logs (path);
 CREATE INDEX logs_by_first_stamp ON logs (first_stamp);

@@ -49,7 +49,7 @@ Writer::Result Writer::Add(const DecodedLog& log, const std::vector<LogPrefix>& 
         grownFrom.erase(std::unique(grownFrom.begin(), grownFrom.end()), grownFrom.end());
         for (std::size_t i = 0; i < grownFrom.size(); ++i) Remove(grownFrom[i], i > 0);
         BindLog(replaceLog_, log);
-        replaceLog_.Bind(13, grownFrom.front()).Run();
+        replaceLog_.Bind(14, grownFrom.front()).Run();
         result = {Result::Kind::Replaced, grownFrom.front(), {}};
     }
     InsertRows(log, result.Id);
@@ -138,6 +138,8 @@ void Writer::BindLog(Statement& statement, const DecodedLog& log) {
         statement.BindBlob(11, std::string_view(log.BlockDigests).substr(0, DigestBytes));
         statement.BindBlob(12, log.BlockDigests);
     }
+    if (log.Text.empty()) statement.BindNull(13);
+    else statement.Bind(13, log.Text);
 }
 
 void Writer::Remove(std::int64_t id, bool withLog) {

@@ -130,7 +130,8 @@ void MakeLayout2(const std::string& db, const std::string& log) {
     Sql sql(db);
     sql.Execute("DROP INDEX logs_by_head_digest; DELETE FROM sqlite_stat1 WHERE idx = 'logs_by_head_digest'; "
                 "ALTER TABLE logs DROP COLUMN block_digests; ALTER TABLE logs DROP COLUMN head_digest; "
-                "ALTER TABLE logs DROP COLUMN given_path; PRAGMA user_version = 2;");
+                "ALTER TABLE logs DROP COLUMN given_path; ALTER TABLE logs DROP COLUMN log_text; "
+                "PRAGMA user_version = 2;");
 }
 
 // What the user adds to an archive is theirs: an upgrade keeps it, or, when

@@ -111,12 +111,12 @@ inline constexpr const char* RemoveReadings = "DELETE FROM readings WHERE key BE
 inline constexpr const char* RemoveLog = "DELETE FROM logs WHERE id = ?1";
 inline constexpr const char* InsertLog =
     "INSERT INTO logs (path, sha256, frames, outcome, good_values, bad_values, first_stamp, last_stamp, bytes, "
-    "given_path, head_digest, block_digests) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    "given_path, head_digest, block_digests, log_text) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
 // A log that replaces its shorter self keeps its id.
 inline constexpr const char* ReplaceLog =
     "UPDATE logs SET path = ?1, sha256 = ?2, frames = ?3, outcome = ?4, good_values = ?5, bad_values = ?6, "
     "first_stamp = ?7, last_stamp = ?8, bytes = ?9, given_path = ?10, head_digest = ?11, block_digests = ?12, "
-    "added = strftime('%Y-%m-%dT%H:%M:%SZ', 'now') WHERE id = ?13";
+    "log_text = ?13, added = strftime('%Y-%m-%dT%H:%M:%SZ', 'now') WHERE id = ?14";
 inline constexpr const char* InsertFrame =
     "INSERT INTO frames (log_id, frame, stamp, date, time, d60, d61, d62, d63, d64, d65, d66, d67, d68, d69) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
@@ -139,10 +139,11 @@ inline constexpr const char* PassFrames =
     "coalesce(time, strftime('%H:%M:%S', stamp, 'unixepoch')) FROM frames WHERE log_id = ?1 ORDER BY frame";
 inline constexpr const char* PassReadings = "SELECT channel, readings FROM readings WHERE key BETWEEN ?1 AND ?2";
 
-// Bringing layout 2 up to date: three columns, and an index for one.
+// Bringing layout 2 up to date: four columns, and an index for one.
 inline constexpr const char* FromLayout2 =
     "ALTER TABLE logs ADD COLUMN given_path TEXT; ALTER TABLE logs ADD COLUMN head_digest BLOB; "
-    "ALTER TABLE logs ADD COLUMN block_digests BLOB; UPDATE logs SET given_path = path; "
+    "ALTER TABLE logs ADD COLUMN block_digests BLOB; ALTER TABLE logs ADD COLUMN log_text TEXT; "
+    "UPDATE logs SET given_path = path; "
     "CREATE INDEX logs_by_head_digest ON logs (head_digest); "
     "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('logs', 'logs_by_head_digest', '1000 1');";
 

@@ -17,6 +17,7 @@ struct DecodedLog {
     std::string GivenPath;  // the path as given, as it is to be shown
     std::string Sha256;
     std::string BlockDigests;  // see Layout.h: DigestBytes per whole block of BlockBytes
+    std::string Text;          // the log's text, kept for a log decoded from a recording; else empty
     std::uint64_t Bytes = 0;
     const TelemetryStore* Store = nullptr;
     const FrameCapture* Capture = nullptr;
