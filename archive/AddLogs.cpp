@@ -11,7 +11,7 @@ namespace orbilog::archive {
 
 AddLogsTally AddLogsToArchive(const std::string& archive, const std::vector<std::string>& logs,
                               const std::function<void(std::size_t done, std::size_t total)>& progress,
-                              const std::function<bool()>& cancelled) {
+                              const std::function<bool()>& cancelled, const SourceOpener* opener) {
     AddLogsTally tally;
     const auto note = [&tally](const std::string& log, const std::string& text) {
         tally.Notes += log + ": " + text + "\n";
@@ -29,7 +29,7 @@ AddLogsTally AddLogsToArchive(const std::string& archive, const std::vector<std:
                 for (const std::string& text : result.Notes) note(logs[i], text);
                 if (progress) progress(i + 1, logs.size());
             },
-            cancelled);
+            cancelled, opener);
     } catch (const std::exception& error) {
         tally.Refused = error.what();
     }

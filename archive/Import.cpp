@@ -28,6 +28,7 @@ struct ArchiveLoad {
     std::string ShownPath;  // where it is, absolute, as the archive keeps it (PathText)
     std::string GivenPath;  // as given, as the archive keeps it
     std::string BlockDigests;
+    std::string Text;  // a recording's log text
     std::unique_ptr<FrameCapture> Capture;
     PreparedLog Prepared;
     LoadOutcome Outcome;
@@ -41,6 +42,7 @@ struct ArchiveLoad {
         ShownPath.clear();
         GivenPath.clear();
         BlockDigests.clear();
+        Text.clear();
         Capture.reset();
         Outcome = {};
         Sha256.clear();
@@ -62,11 +64,20 @@ std::string AbsolutePath(const std::string& path) {
 
 // Reads and decodes one log, hashing its bytes on the way, and its first
 // bytes up to each of earlierSizes.
-void LoadForArchive(ArchiveLoad& load, const std::string& path, const std::vector<std::uint64_t>& earlierSizes) {
+void LoadForArchive(ArchiveLoad& load, const std::string& path, const std::vector<std::uint64_t>& earlierSizes,
+                    const SourceOpener* opener) {
     StartNewLog(*load.Store, path);
     load.Capture = std::make_unique<FrameCapture>(*load.Store);
     LogDigest digest(earlierSizes, BlockBytes, DigestBytes);
-    load.Outcome = LoadLog(*load.Store, *load.Capture, path, [&digest](std::string_view bytes) { digest.Update(bytes); });
+    // A recording's log exists only as the text made from it: kept.
+    const bool recording = OpenerRecognises(opener, path);
+    load.Outcome = LoadLog(
+        *load.Store, *load.Capture, path,
+        [&](std::string_view bytes) {
+            digest.Update(bytes);
+            if (recording) load.Text.append(bytes);
+        },
+        opener);
     if (load.Outcome.Result != LoadOutcome::Kind::Complete && load.Outcome.Result != LoadOutcome::Kind::Truncated)
         return;
     load.Capture->Finish();
@@ -91,6 +102,7 @@ LogResult AddLoaded(Writer& writer, const ArchiveLoad& load) {
     log.Path = load.ShownPath;
     log.GivenPath = load.GivenPath;
     log.BlockDigests = load.BlockDigests;
+    log.Text = load.Text;
     log.Sha256 = load.Sha256;
     log.Bytes = load.Bytes;
     log.Store = load.Store.get();
@@ -124,7 +136,7 @@ LogResult AddLoaded(Writer& writer, const ArchiveLoad& load) {
 
 void ImportLogs(const std::string& archivePath, const std::vector<std::string>& logs,
                 const std::function<void(std::size_t index, const LogResult& result)>& done,
-                const std::function<bool()>& cancelled) {
+                const std::function<bool()>& cancelled, const SourceOpener* opener) {
     Database db = OpenArchive(archivePath);
     Writer writer(db.get());
     ArchivedSizes sizes(archivePath);
@@ -145,7 +157,7 @@ void ImportLogs(const std::string& archivePath, const std::vector<std::string>& 
                 if (!seen.insert(path).second && !self.WaitUntilUsed(i)) return;
                 earlierSizes = sizes.Of(load.ShownPath, load.GivenPath);
             }
-            LoadForArchive(load, path, earlierSizes);
+            LoadForArchive(load, path, earlierSizes, opener);
         } catch (...) {
             load.Error = std::current_exception();
         }

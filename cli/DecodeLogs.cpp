@@ -22,10 +22,10 @@ struct LoadedLog {
     std::string Messages;
 };
 
-void Load(LoadedLog& log, const std::string& path) {
+void Load(LoadedLog& log, const std::string& path, const SourceOpener* opener) {
     StartNewLog(*log.Store, path);
     log.Fields = RecordingFields();
-    log.Outcome = LoadLog(*log.Store, log.Fields, path);
+    log.Outcome = LoadLog(*log.Store, log.Fields, path, nullptr, opener);
     const std::string failure = LoadFailure(log.Outcome);
     log.Failed = !failure.empty();
     if (log.Failed)
@@ -68,15 +68,16 @@ private:
 
 }  // namespace
 
-int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWriter& out, std::ostream& err) {
+int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWriter& out, std::ostream& err,
+               const SourceOpener* opener) {
     LogPrinter printer(form, logs.size() > 1, out, err);
     if (logs.size() == 1) {
         LoadedLog log;
-        Load(log, logs.front());
+        Load(log, logs.front(), opener);
         printer.Print(log, logs.front());
         return printer.Status();
     }
-    LoadAhead<LoadedLog> loads(logs.size(), [&logs](LoadedLog& log, std::size_t i, auto&) { Load(log, logs[i]); });
+    LoadAhead<LoadedLog> loads(logs.size(), [&logs, opener](LoadedLog& log, std::size_t i, auto&) { Load(log, logs[i], opener); });
     for (std::size_t i = 0; i < logs.size(); ++i) {
         printer.Print(loads.Get(i), logs[i]);
         loads.Done(i);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/OutputWriter.h"
+#include "telemetry/LogInput.h"
 
 namespace orbilog::cli {
 
@@ -16,6 +17,8 @@ enum class OutputForm { Json, Csv };
 // the log. A log that cannot be read or holds no frame header gets a line on
 // err and prints nothing; the others are still decoded. Returns the exit
 // status: 1 when any log failed, else 0.
-int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, output::OutputWriter& out, std::ostream& err);
+// A file that opener recognises (a recording) is decoded from the log text it gives.
+int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, output::OutputWriter& out, std::ostream& err,
+               const SourceOpener* opener = nullptr);
 
 }  // namespace orbilog::cli

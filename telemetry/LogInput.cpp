@@ -1,5 +1,6 @@
 #include "telemetry/LogInput.h"
 
+#include "telemetry/BusyGuard.h"
 #include "telemetry/LogFile.h"
 #include "telemetry/RawLogReader.h"
 
@@ -23,19 +24,43 @@ std::int64_t StandardInput::Read(char* buffer, std::size_t count, std::string& r
     return ReadStandardInput(buffer, count, reason);
 }
 
-LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path, RawLogObserver* observer) {
+bool OpenerRecognises(const SourceOpener* opener, const std::string& path) {
+    if (opener == nullptr || path == StandardInputName) return false;
+    std::string reason;
+    const std::unique_ptr<LogFile> file = OpenLogFile(path, reason);
+    if (!file) return false;
+    std::string first(opener->FirstBytesWanted(), '\0');
+    const std::int64_t got = file->ReadAt(0, first.data(), first.size(), reason);
+    if (got <= 0) return false;
+    first.resize(static_cast<std::size_t>(got));
+    return opener->Recognises(first);
+}
+
+LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path, RawLogObserver* observer,
+                    const SourceOpener* opener) {
     if (path == StandardInputName) {
         StandardInput input;
         return LoadFromSource(store, fields, input, LargestReadBlock, observer);
+    }
+    if (OpenerRecognises(opener, path)) {
+        std::string reason;
+        const std::unique_ptr<ByteSource> source = opener->Open(path, reason);
+        if (source) return LoadFromSource(store, fields, *source, LargestReadBlock, observer);
+        const BusyGuard busy(fields);
+        store.CurrentFrame = 0;
+        LoadOutcome failed;
+        failed.Result = LoadOutcome::Kind::CannotRead;
+        failed.Reason = reason;
+        return failed;
     }
     return LoadRawLog(store, fields, path, observer);
 }
 
 LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path,
-                    const std::function<void(std::string_view)>& seen) {
-    if (!seen) return LoadLog(store, fields, path);
+                    const std::function<void(std::string_view)>& seen, const SourceOpener* opener) {
+    if (!seen) return LoadLog(store, fields, path, nullptr, opener);
     ByteTap tap(seen);
-    return LoadLog(store, fields, path, &tap);
+    return LoadLog(store, fields, path, &tap, opener);
 }
 
 std::string LoadFailure(const LoadOutcome& outcome) {

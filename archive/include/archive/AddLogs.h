@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "telemetry/LogInput.h"
+
 namespace orbilog::archive {
 
 // How adding logs to an archive went, log by log.
@@ -22,7 +24,7 @@ struct AddLogsTally {
 // cannot be opened, or is refused, leaves every log untried and says why.
 AddLogsTally AddLogsToArchive(const std::string& archive, const std::vector<std::string>& logs,
                               const std::function<void(std::size_t done, std::size_t total)>& progress,
-                              const std::function<bool()>& cancelled);
+                              const std::function<bool()>& cancelled, const SourceOpener* opener = nullptr);
 
 // The logs in a folder and its sub-folders: files ending in .raw or .txt
 // (in any case), by path.

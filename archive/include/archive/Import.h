@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "telemetry/LogInput.h"
+
 namespace orbilog::archive {
 
 // What became of one log given to the archive.
@@ -28,8 +30,10 @@ struct LogResult {
 // once it says so, the logs not yet added are left out. A log that fails
 // leaves nothing of itself behind. Throws ArchiveError, before any log, when
 // the archive cannot be opened or is refused.
+// A file that opener recognises (a recording) goes in as the log text it
+// gives, which the archive keeps, under the file's path.
 void ImportLogs(const std::string& archivePath, const std::vector<std::string>& logs,
                 const std::function<void(std::size_t index, const LogResult& result)>& done,
-                const std::function<bool()>& cancelled = {});
+                const std::function<bool()>& cancelled = {}, const SourceOpener* opener = nullptr);
 
 }  // namespace orbilog::archive
