@@ -1,0 +1,269 @@
+#include "CharacterSync.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SoftMath.h"
+
+namespace orbilog::modem::detail {
+namespace {
+
+constexpr int Bits = 11;
+constexpr double PredictedSpan = 0.25;  // bits either side of the foretold start searched for its edge
+constexpr double Step = 1.0 / 16;       // bits
+// Characters are decided this many working samples behind the search's
+// front: by then the paths through them have merged.
+constexpr std::int64_t DecisionLag = 40 * Bits * SamplesPerBit;
+constexpr double NoPath = -1e300;
+// The cost of a character a sample shorter or longer than the bit rate makes it.
+constexpr double LengthCost = 2;
+
+}  // namespace
+
+CharacterSync::CharacterSync(const FrontEnd& frontEnd, const SyncOptions& options)
+    : fe_(frontEnd),
+      options_(options),
+      llr_(static_cast<std::size_t>(Ring)),
+      start_(static_cast<std::size_t>(Ring), NoPath),
+      idle_(static_cast<std::size_t>(Ring), NoPath),
+      startFrom_(static_cast<std::size_t>(Ring), 0),
+      idleFrom_(static_cast<std::size_t>(Ring), 0) {
+    UpdateOffsets();
+    // The search starts idle; the front end's first window ends at sample 1.
+    searched_ = 1;
+    quick_ = 1;
+    idle_[0] = 0;
+}
+
+void CharacterSync::UpdateOffsets() {
+    for (int k = 0; k < Bits; ++k)
+        offsets_[static_cast<std::size_t>(k)] = static_cast<int>(std::lround((k + 1) * period_ + 0.5));
+    shortLength_ = static_cast<int>(std::floor(Bits * period_));
+    longLength_ = shortLength_ + 1;
+}
+
+Complex CharacterSync::Mark(double end) const { return options_.Swapped ? fe_.LowAt(end) : fe_.HighAt(end); }
+Complex CharacterSync::Space(double end) const { return options_.Swapped ? fe_.HighAt(end) : fe_.LowAt(end); }
+
+float CharacterSync::QuickLlr(std::int64_t end) {
+    const Complex m = options_.Swapped ? fe_.Low(end) : fe_.High(end);
+    const Complex s = options_.Swapped ? fe_.High(end) : fe_.Low(end);
+    if (learned_ < 4 * Bits) {
+        // Nothing learnt yet: the difference of the magnitudes against the
+        // recent level of both, a few units for a clean bit.
+        level_ += 0.01 * (std::norm(m) + std::norm(s) - level_);
+        return static_cast<float>(8 * (std::abs(m) - std::abs(s)) / std::sqrt(level_ + 1e-20));
+    }
+    return BitLlr(m, s, static_cast<double>(end), 0);
+}
+
+// The Viterbi search up to (not including) working sample upTo.
+void CharacterSync::Search(std::int64_t upTo) {
+    const double logIdle = std::log(options_.IdleAfterCharacter);
+    const double logFollow = std::log1p(-options_.IdleAfterCharacter);
+    const double logStart = std::log(options_.StartFromIdle);
+    const double logStay = std::log1p(-options_.StartFromIdle);
+    const double logValues = std::log(128.0);
+    const auto at = [](std::int64_t n) { return static_cast<std::size_t>(n & (Ring - 1)); };
+    const std::int64_t produced = fe_.Produced();
+    for (; searched_ < upTo; ++searched_) {
+        const std::int64_t n = searched_;
+        const std::int64_t last = n + offsets_[Bits - 1];
+        if (last + 1 > produced) break;
+        for (; quick_ <= last; ++quick_) llr_[at(quick_)] = QuickLlr(quick_);
+        // How much better than idle mark a character starting at n explains
+        // its bits: the start bit, and the best data and parity bits
+        // (max-log), less the prior of one value in 128. Its stop bits are
+        // mark either way.
+        double weight = -llr_[at(n + offsets_[0])] - logValues;
+        int zeros = 0;
+        float weakest = 1e30f;
+        for (int k = 1; k <= 8; ++k) {
+            const float l = llr_[at(n + offsets_[static_cast<std::size_t>(k)])];
+            if (l < 0) {
+                weight -= l;
+                ++zeros;
+            }
+            weakest = std::min(weakest, std::abs(l));
+        }
+        if (zeros % 2 == 1) weight -= weakest;
+
+        // The best path whose last character ends at n: a character of the
+        // whole samples either side of 11 bits, or one more each way at a
+        // small cost, so that the path follows the bits without going idle.
+        double ended = NoPath;
+        auto endedFrom = static_cast<std::uint8_t>(shortLength_);
+        for (int length = shortLength_ - 1; length <= longLength_ + 1; ++length) {
+            if (n - length < 0) continue;
+            const double cost = length < shortLength_ || length > longLength_ ? LengthCost : 0;
+            if (start_[at(n - length)] - cost > ended) {
+                ended = start_[at(n - length)] - cost;
+                endedFrom = static_cast<std::uint8_t>(length);
+            }
+        }
+        const double fromIdle = n >= 1 ? idle_[at(n - 1)] : NoPath;
+        if (ended + logFollow >= fromIdle + logStart) {
+            start_[at(n)] = ended + logFollow + weight;
+            startFrom_[at(n)] = endedFrom;
+        } else {
+            start_[at(n)] = fromIdle + logStart + weight;
+            startFrom_[at(n)] = 0;
+        }
+        if (ended + logIdle > fromIdle + logStay) {
+            idle_[at(n)] = ended + logIdle;
+            idleFrom_[at(n)] = endedFrom;
+        } else {
+            idle_[at(n)] = fromIdle + logStay;
+            idleFrom_[at(n)] = 0;
+        }
+    }
+}
+
+// Traces the best path back from the search's front and gives out the
+// characters on it that start before `before` and were not given out yet.
+void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out) {
+    const auto at = [](std::int64_t n) { return static_cast<std::size_t>(n & (Ring - 1)); };
+    const std::int64_t front = searched_ - 1;
+    if (front <= emittedUpTo_) return;
+    // From the best path that is idle at the front: every path compared
+    // there has explained the samples up to the front and no further (a
+    // character in progress would bring the score of samples past it).
+    std::int64_t n = front;
+    bool inCharacter = false;
+    std::vector<std::pair<std::int64_t, bool>> starts;  // start, after idle
+    const std::int64_t horizon = std::max(emittedUpTo_, front - Ring + 512);
+    while (n > horizon) {
+        const std::uint8_t from = inCharacter ? startFrom_[at(n)] : idleFrom_[at(n)];
+        if (inCharacter) starts.emplace_back(n, from == 0);
+        if (from == 0) {
+            --n;
+            inCharacter = false;
+        } else {
+            n -= from;
+            inCharacter = true;
+        }
+    }
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        // A path that moved by a sample since the last decision must not
+        // give a character out twice.
+        if (it->first <= emittedUpTo_ || it->first >= before || it->first < lastCoarse_ + shortLength_ - SamplesPerBit / 2) continue;
+        lastCoarse_ = it->first;
+        Emit(it->first, it->second, out);
+    }
+    emittedUpTo_ = std::max(emittedUpTo_, before - 1);
+}
+
+// The sum over the character's bits of | |mark| - |space| |: largest where
+// the windows line up with the bits. The tones are not scaled to each other.
+double CharacterSync::Edge(double start) const {
+    double sum = 0;
+    for (int k = 0; k < Bits; ++k) {
+        const double end = start + (k + 1) * period_ + 0.5;
+        sum += std::abs(std::abs(Mark(end)) - std::abs(Space(end)));
+    }
+    return sum;
+}
+
+double CharacterSync::Refine(double from, double to) const {
+    // Only windows the front end has made.
+    to = std::min(to, static_cast<double>(fe_.Produced()) - 2 - Bits * period_);
+    from = std::min(from, to);
+    double best = from, bestMetric = -1;
+    for (double t = from; t <= to + 1e-9; t += Step * period_) {
+        const double m = Edge(t);
+        if (m > bestMetric) {
+            bestMetric = m;
+            best = t;
+        }
+    }
+    return best;
+}
+
+void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, std::vector<SoftCharacter>& out) {
+    const double predicted = lastStart_ + Bits * period_;
+    const bool follows = std::abs(predicted - static_cast<double>(coarse)) < (afterIdle ? 0.5 : 1.0) * period_;
+    double start;
+    if (follows) {
+        const double seen = Refine(predicted - PredictedSpan * period_, predicted + PredictedSpan * period_);
+        start = predicted + options_.LoopGain * (seen - predicted);
+        if (lastFollowed_ || lastSeen_ >= 0) {
+            const double measured = (seen - lastSeen_) / Bits;
+            if (std::abs(measured / period_ - 1) < 0.05) {
+                const double alpha = periodCount_ < 20 ? 1.0 / (periodCount_ + 2) : 0.02;
+                period_ += alpha * (measured - period_);
+                ++periodCount_;
+                UpdateOffsets();
+            }
+        }
+        lastSeen_ = seen;
+    } else {
+        const double c = static_cast<double>(coarse);
+        start = Refine(c - 0.5 * period_, c + 0.5 * period_);
+        lastSeen_ = start;
+    }
+    lastStart_ = start;
+    lastFollowed_ = follows;
+    SoftCharacter ch;
+    Measure(start, ch);
+    ch.Resync = !follows;
+    Learn(ch);
+    out.push_back(ch);
+}
+
+float CharacterSync::BitLlr(Complex mark, Complex space, double, double) {
+    if (learned_ < 4 * Bits) return static_cast<float>(8 * (std::abs(mark) - std::abs(space)) / std::sqrt(level_ + 1e-20));
+    const double markNoise = std::max(mark_.Off, 1e-20);
+    const double spaceNoise = std::max(space_.Off, 1e-20);
+    const double markAmp = std::sqrt(std::max(mark_.On - markNoise, 0.01 * mark_.On));
+    const double spaceAmp = std::sqrt(std::max(space_.On - spaceNoise, 0.01 * space_.On));
+    const double m = LogBesselI0(2 * markAmp * std::abs(mark) / markNoise) - markAmp * markAmp / markNoise;
+    const double s = LogBesselI0(2 * spaceAmp * std::abs(space) / spaceNoise) - spaceAmp * spaceAmp / spaceNoise;
+    return static_cast<float>(m - s);
+}
+
+void CharacterSync::Measure(double start, SoftCharacter& c) {
+    c.Start = start;
+    c.BitPeriod = period_;
+    for (int k = 0; k < Bits; ++k) {
+        const double end = start + (k + 1) * period_ + 0.5;
+        c.Llr[static_cast<std::size_t>(k)] = BitLlr(Mark(end), Space(end), end, 0);
+    }
+    c.Value = MostLikelyValue(c.Llr.data() + 1);
+}
+
+// Learns each tone's level on its own bits and its noise on the other's,
+// from the character's decided bits.
+void CharacterSync::Learn(const SoftCharacter& c) {
+    const unsigned parity = ParityOf(c.Value);
+    for (int k = 0; k < Bits; ++k) {
+        bool one;
+        if (k == 0) one = false;
+        else if (k <= 7) one = (c.Value >> (k - 1)) & 1u;
+        else if (k == 8) one = parity;
+        else one = true;
+        const double end = c.Start + (k + 1) * period_ + 0.5;
+        const double m = std::norm(Mark(end)), s = std::norm(Space(end));
+        const double alpha = learned_ < 200 ? 1.0 / (learned_ / 2 + 2) : 0.01;
+        if (one) {
+            mark_.On += alpha * (m - mark_.On);
+            space_.Off += alpha * (s - space_.Off);
+        } else {
+            space_.On += alpha * (s - space_.On);
+            mark_.Off += alpha * (m - mark_.Off);
+        }
+        ++learned_;
+    }
+}
+
+void CharacterSync::Run(std::vector<SoftCharacter>& out, bool final) {
+    // The search runs as far as every bit of a character starting there is in.
+    const std::int64_t reach = fe_.Produced() - static_cast<std::int64_t>(std::ceil((Bits + 1) * period_)) - 2;
+    Search(reach);
+    if (final) {
+        Decide(searched_, out);
+        return;
+    }
+    Decide(searched_ - DecisionLag, out);
+}
+
+}  // namespace orbilog::modem::detail

@@ -1,0 +1,34 @@
+#pragma once
+
+// A field of a row decided as a whole: of all fields that pass their check
+// (FieldCheck.h), the most likely given the six characters' likelihoods, and
+// how sure that choice is.
+
+#include <array>
+#include <string>
+
+namespace orbilog::modem::detail {
+
+// Log-probabilities of the 128 values of a character (they sum to 1).
+using CharacterLogs = std::array<float, 128>;
+
+struct FieldChoice {
+    std::array<char, 6> Best{};  // the most likely field that passes its check
+    // Its probability among every field the characters could be: those that
+    // pass (one at least as likely as another a priori) and, with the small
+    // weight of the other hypothesis, any six characters at all.
+    double Posterior = 0;
+    // How much less likely (natural log) the characters are under Best than
+    // under each character's own most likely value.
+    double RepairCost = 0;
+};
+
+struct FieldPrior {
+    int Channel0 = -1;  // the channel's first digit when the row tells it, else -1
+    int Channel1 = -1;  // its second digit when known, else -1
+    double OtherWeight = 1e-3;  // the prior weight of six characters that need not pass
+};
+
+FieldChoice ChooseField(const std::array<const CharacterLogs*, 6>& characters, const FieldPrior& prior);
+
+}  // namespace orbilog::modem::detail
