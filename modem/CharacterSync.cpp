@@ -17,6 +17,9 @@ constexpr std::int64_t DecisionLag = 40 * Bits * SamplesPerBit;
 constexpr double NoPath = -1e300;
 // The cost of a character a sample shorter or longer than the bit rate makes it.
 constexpr double LengthCost = 2;
+constexpr double CalibrationStep = 0.02;
+// A resync fits the start and the bit period to this many characters of the run it begins.
+constexpr int AcquireCharacters = 16;
 
 }  // namespace
 
@@ -143,12 +146,16 @@ void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out)
             inCharacter = true;
         }
     }
-    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    // How many characters follow each one at once on the path.
+    std::vector<int> run(starts.size(), 0);
+    for (std::size_t i = 1; i < starts.size(); ++i) run[i] = starts[i - 1].second ? 0 : run[i - 1] + 1;
+    for (std::size_t i = starts.size(); i-- > 0;) {
+        const auto [start, afterIdle] = starts[i];
         // A path that moved by a sample since the last decision must not
         // give a character out twice.
-        if (it->first <= emittedUpTo_ || it->first >= before || it->first < lastCoarse_ + shortLength_ - SamplesPerBit / 2) continue;
-        lastCoarse_ = it->first;
-        Emit(it->first, it->second, out);
+        if (start <= emittedUpTo_ || start >= before || start < lastCoarse_ + shortLength_ - SamplesPerBit / 2) continue;
+        lastCoarse_ = start;
+        Emit(start, afterIdle, run[i], out);
     }
     emittedUpTo_ = std::max(emittedUpTo_, before - 1);
 }
@@ -179,34 +186,64 @@ double CharacterSync::Refine(double from, double to) const {
     return best;
 }
 
-void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, std::vector<SoftCharacter>& out) {
+// Where a run of characters that follow each other starts, and the bit
+// period: the pair whose bit windows line up best with the edges of the
+// first characters of the run together.
+void CharacterSync::Acquire(double coarse, int run) {
+    const int count = std::min(run + 1, AcquireCharacters);
+    const double span = periodCount_ < AcquireCharacters ? 0.04 : 0.005;
+    double bestStart = coarse, bestPeriod = period_, bestMetric = -1;
+    const double nominal = period_;
+    for (double p = nominal * (1 - span); p <= nominal * (1 + span) + 1e-9; p += nominal * 0.002) {
+        period_ = p;
+        for (double t = coarse - 0.5 * p; t <= coarse + 0.5 * p + 1e-9; t += Step * p) {
+            if (t + (count * Bits + 1) * p + 2 > static_cast<double>(fe_.Produced())) continue;
+            double metric = 0;
+            for (int i = 0; i < count; ++i) metric += Edge(t + i * Bits * p);
+            if (metric > bestMetric) {
+                bestMetric = metric;
+                bestStart = t;
+                bestPeriod = p;
+            }
+        }
+    }
+    period_ = bestPeriod;
+    if (bestMetric < 0) period_ = nominal;
+    lastStart_ = bestStart;
+    periodCount_ += count;
+    followed_ = count;
+    UpdateOffsets();
+}
+
+void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, int run, std::vector<SoftCharacter>& out) {
     const double predicted = lastStart_ + Bits * period_;
     const bool follows = std::abs(predicted - static_cast<double>(coarse)) < (afterIdle ? 0.5 : 1.0) * period_;
     double start;
     if (follows) {
         const double seen = Refine(predicted - PredictedSpan * period_, predicted + PredictedSpan * period_);
-        start = predicted + options_.LoopGain * (seen - predicted);
-        if (lastFollowed_ || lastSeen_ >= 0) {
-            const double measured = (seen - lastSeen_) / Bits;
-            if (std::abs(measured / period_ - 1) < 0.05) {
-                const double alpha = periodCount_ < 20 ? 1.0 / (periodCount_ + 2) : 0.02;
-                period_ += alpha * (measured - period_);
-                ++periodCount_;
-                UpdateOffsets();
-            }
-        }
-        lastSeen_ = seen;
+        const double error = seen - predicted;
+        // The first characters after a resync each weigh as much as all
+        // before them, until the loop's own gain is reached; the period
+        // follows in a loop of second order, critically damped.
+        const double gain = std::max(options_.LoopGain, 1.0 / (followed_ + 2));
+        ++followed_;
+        start = predicted + gain * error;
+        period_ += gain * gain / 4 * error / Bits;
+        UpdateOffsets();
+    } else if (run + 1 >= 3) {
+        Acquire(static_cast<double>(coarse), run);
+        start = lastStart_;
     } else {
         const double c = static_cast<double>(coarse);
         start = Refine(c - 0.5 * period_, c + 0.5 * period_);
-        lastSeen_ = start;
+        followed_ = 0;
     }
     lastStart_ = start;
-    lastFollowed_ = follows;
     SoftCharacter ch;
     Measure(start, ch);
     ch.Resync = !follows;
     Learn(ch);
+    Calibrate(ch);
     out.push_back(ch);
 }
 
@@ -229,6 +266,26 @@ void CharacterSync::Measure(double start, SoftCharacter& c) {
         c.Llr[static_cast<std::size_t>(k)] = BitLlr(Mark(end), Space(end), end, 0);
     }
     c.Value = MostLikelyValue(c.Llr.data() + 1);
+}
+
+// The bits' ratios scaled so that they foretell as many parity failures as
+// the characters show: ratios that claim too much are scaled down. The scale
+// follows each character by a small step. (Measured against the truth, the
+// ratios of the Rician model claimed up to a fifth too much at low SNR, as
+// the bits' timing wanders.)
+void CharacterSync::Calibrate(SoftCharacter& c) {
+    if (learned_ < 4 * Bits) return;
+    double product = 1;
+    unsigned ones = 0;
+    for (int k = 1; k <= 8; ++k) {
+        const double l = scale_ * c.Llr[static_cast<std::size_t>(k)];
+        product *= std::tanh(std::abs(l) / 2);
+        ones += l > 0;
+    }
+    const double foretold = (1 - product) / 2;
+    const double seen = ones % 2 == 1 ? 1.0 : 0.0;
+    scale_ = std::clamp(scale_ * std::exp(CalibrationStep * (foretold - seen)), 0.3, 1.5);
+    for (float& l : c.Llr) l = static_cast<float>(l * scale_);
 }
 
 // Learns each tone's level on its own bits and its noise on the other's,

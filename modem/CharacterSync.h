@@ -70,12 +70,14 @@ private:
     float QuickLlr(std::int64_t end);
     void Search(std::int64_t upTo);
     void Decide(std::int64_t before, std::vector<SoftCharacter>& out);
-    void Emit(std::int64_t start, bool afterIdle, std::vector<SoftCharacter>& out);
+    void Emit(std::int64_t start, bool afterIdle, int run, std::vector<SoftCharacter>& out);
+    void Acquire(double coarse, int run);
     double Edge(double start) const;
     double Refine(double from, double to) const;
     void Measure(double start, SoftCharacter& c);
     float BitLlr(Complex mark, Complex space, double end, double rumble);
     void Learn(const SoftCharacter& c);
+    void Calibrate(SoftCharacter& c);
     void UpdateOffsets();
 
     const FrontEnd& fe_;
@@ -97,12 +99,12 @@ private:
     std::int64_t emittedUpTo_ = -1;  // starts at or before this were decided
     std::int64_t lastCoarse_ = -1000000;  // the search's start of the last character given out
     double lastStart_ = -1e18;    // refined start of the last character given out
-    double lastSeen_ = -1;        // where it was seen, before smoothing
-    bool lastFollowed_ = false;
     int periodCount_ = 0;
+    int followed_ = 0;  // characters since the last resync
     int learned_ = 0;
     ToneStats mark_, space_;
     double rumble_ = 0;  // mean rumble energy over a bit's window
+    double scale_ = 1;   // of the ratios, from the parity failures
     double level_ = 0;   // recent mean of both tones' energy, before anything was learnt
 };
 

@@ -40,6 +40,7 @@ struct Demodulator::Impl {
         lines.FieldPosterior = tuning.FieldPosterior;
         lines.RepairLimit = tuning.RepairLimit;
         lines.OtherWeight = tuning.OtherWeight;
+        lines.Corruption = tuning.Corruption;
         lines.RowStructure = tuning.RowStructure;
         for (int polarity : {1, -1}) {
             if (tuning.Polarity != 0 && tuning.Polarity != polarity) continue;

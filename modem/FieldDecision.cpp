@@ -72,6 +72,16 @@ FieldChoice ChooseField(const std::array<const CharacterLogs*, 6>& characters, c
     double hard = 0;
     for (const CharacterLogs* logs : characters) hard += *std::max_element(logs->begin(), logs->end());
     choice.RepairCost = hard - bestLog;
+    // A character may also have been sent otherwise than the field called
+    // for (a damaged log, a status word in hexadecimal): with the chance
+    // `Corruption`, as any of the 128 values. Best is what was sent only if
+    // none of its characters was: against each character's own evidence for
+    // Best's value there.
+    const double c = prior.Corruption;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const double q = std::exp(static_cast<double>((*characters[i])[static_cast<unsigned char>(choice.Best[i])]));
+        choice.Posterior /= 1 + c / (128 * (1 - c) * std::max(q, 1e-300));
+    }
     return choice;
 }
 

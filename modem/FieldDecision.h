@@ -14,9 +14,10 @@ using CharacterLogs = std::array<float, 128>;
 
 struct FieldChoice {
     std::array<char, 6> Best{};  // the most likely field that passes its check
-    // Its probability among every field the characters could be: those that
-    // pass (one at least as likely as another a priori) and, with the small
-    // weight of the other hypothesis, any six characters at all.
+    // The probability that it was sent: among every field the characters
+    // could be, those that pass (one as likely as another a priori) and,
+    // with a small weight, any six characters at all; and that none of its
+    // characters was sent as another.
     double Posterior = 0;
     // How much less likely (natural log) the characters are under Best than
     // under each character's own most likely value.
@@ -27,6 +28,7 @@ struct FieldPrior {
     int Channel0 = -1;  // the channel's first digit when the row tells it, else -1
     int Channel1 = -1;  // its second digit when known, else -1
     double OtherWeight = 1e-3;  // the prior weight of six characters that need not pass
+    double Corruption = 1e-3;   // the chance that a character was sent as another than its field called for
 };
 
 FieldChoice ChooseField(const std::array<const CharacterLogs*, 6>& characters, const FieldPrior& prior);

@@ -155,6 +155,7 @@ void LineDecoder::WriteRow() {
         prior.Channel0 = channel0;
         prior.Channel1 = options_.RowStructure ? static_cast<int>(k) : -1;
         prior.OtherWeight = options_.OtherWeight;
+        prior.Corruption = options_.Corruption;
         const FieldChoice choice = ChooseField(chars, prior);
         char* field = &row[6 * k];
         if (choice.Posterior >= options_.FieldPosterior && choice.RepairCost <= options_.RepairLimit) {

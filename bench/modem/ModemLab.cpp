@@ -14,6 +14,7 @@
 //     --dump FILE      the demodulated text of the last run
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     std::string dump;
     int frames = 20;
     bool verbose = false;
+    bool calibrate = false;
+    long pick = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const std::string_view next = i + 1 < argc ? argv[i + 1] : "";
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
         else if (arg == "--no-rumble") tuning.RumbleNoise = false;
         else if (arg == "--no-bandpass") tuning.BandPass = false;
         else if (arg == "--verbose") verbose = true;
+        else if (arg == "--calibrate") calibrate = true;
         else if (arg == "--dump") dump = argv[++i];
         else if (arg == "--ebn0") {
             std::string list(next);
@@ -105,9 +109,11 @@ int main(int argc, char** argv) {
             else if (arg == "--posterior") tuning.FieldPosterior = v;
             else if (arg == "--repair") tuning.RepairLimit = v;
             else if (arg == "--other") tuning.OtherWeight = v;
+            else if (arg == "--corruption") tuning.Corruption = v;
             else if (arg == "--loop-gain") tuning.LoopGain = v;
             else if (arg == "--soxr") tuning.ResamplerQuality = static_cast<int>(v);
             else if (arg == "--polarity") tuning.Polarity = static_cast<int>(v);
+            else if (arg == "--pick") pick = static_cast<long>(v);
             else {
                 std::fprintf(stderr, "unknown option %s\n", argv[i - 1]);
                 return 2;
@@ -128,7 +134,9 @@ int main(int argc, char** argv) {
         sim::FieldScore total;
         double audioSeconds = 0, cpu = 0, squares = 0, bias = 0;
         long matched = 0, missed = 0, extra = 0;
+        std::array<double, 10> calibrationBits{}, calibrationErrors{}, calibrationPredicted{};
         for (std::size_t l = 0; l < logs.size(); ++l) {
+            if (pick >= 0 && static_cast<long>(l) != pick) continue;
             const std::string sent = FirstFrames(ReadAll(logs[l]), frames);
             sim::BeaconOptions b = beacon;
             b.Seed = beacon.Seed + l * 101;
@@ -173,10 +181,24 @@ int main(int argc, char** argv) {
                 const double e = (t - truth[j]) / bit;
                 if (verbose && std::abs(e) < 0.5 && (seenChars[q].Value != (static_cast<unsigned char>(sent[j]) & 0x7F))) {
                     std::printf("  char %zu at %.4f s: got %02x sent %02x, err %.3f bits, llr", j, truth[j], seenChars[q].Value, static_cast<unsigned char>(sent[j]), e);
-                    for (float l : seenChars[q].BitLlr) std::printf(" %.1f", static_cast<double>(l));
+                    for (float value : seenChars[q].BitLlr) std::printf(" %.1f", static_cast<double>(value));
                     std::printf("\n");
                 }
                 if (verbose && std::abs(e) >= 0.5) std::printf("  extra at %.4f s (nearest %zu off %.2f bits)\n", t, j, e);
+                if (std::abs(e) < 0.5) {
+                    // Calibration: each data and parity bit's |LLR| against whether its sign was wrong.
+                    const unsigned sentValue = static_cast<unsigned char>(sent[j]) & 0x7Fu;
+                    unsigned parity = 0;
+                    for (int d = 0; d < 7; ++d) parity ^= (sentValue >> d) & 1u;
+                    for (int d = 1; d <= 8; ++d) {
+                        const bool one = d <= 7 ? ((sentValue >> (d - 1)) & 1u) : parity;
+                        const double llr = seenChars[q].BitLlr[static_cast<std::size_t>(d)];
+                        const auto bin = static_cast<std::size_t>(std::min(std::abs(llr) / 2, 9.0));
+                        ++calibrationBits[bin];
+                        if ((llr > 0) != one) ++calibrationErrors[bin];
+                        calibrationPredicted[bin] += 1 / (1 + std::exp(std::abs(llr)));
+                    }
+                }
                 if (std::abs(e) < 0.5 && !hit[j]) {
                     hit[j] = true;
                     squares += e * e;
@@ -192,6 +214,13 @@ int main(int argc, char** argv) {
                     total.WrongPassing, total.Headers, total.HeadersFound, matched ? bias / static_cast<double>(matched) : 0.0,
                     matched ? std::sqrt(squares / static_cast<double>(matched)) : 0.0,
                     missed, extra, cpu > 0 ? audioSeconds / cpu : 0.0);
+        if (calibrate) {
+            std::printf("  |llr| bits errors predicted\n");
+            for (std::size_t b = 0; b < 10; ++b)
+                if (calibrationBits[b] > 0)
+                    std::printf("  %2zu-%-2zu %7.0f %6.0f %9.1f\n", 2 * b, 2 * b + 2, calibrationBits[b], calibrationErrors[b],
+                                calibrationPredicted[b]);
+        }
         std::fflush(stdout);
     }
     return 0;

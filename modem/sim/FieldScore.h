@@ -3,10 +3,11 @@
 // Scores a demodulated log against the log that was sent, field by field,
 // as Orbilog's decoder reads both: a field is right when it passes its check
 // and its text equals the sent field's, which passed too; wrong yet passing
-// when it passes its check and differs. Frames are matched by their stamps
-// (a '?' in a received stamp matches any digit); a row whose channels repeat
-// ones already seen since the last header is taken to belong to the next
-// frame, so that a lost header costs only the header.
+// when it passes its check and differs. Each received row is matched to the
+// sent frame, near the last one matched, whose fields agree best with its
+// own, so that a lost header or a stamp with '?' in it is not taken for
+// wrong fields; a header is found when its stamp matches a sent frame's (a
+// '?' matches any digit).
 
 #include <functional>
 #include <string>

@@ -61,12 +61,13 @@ struct DemodCharacter {
 struct DemodTuning {
     int ResamplerQuality = 1;
     bool BandPass = true;
-    double LoopGain = 0.5;
+    double LoopGain = 0.15;
     bool Coherent = true;
     bool RumbleNoise = true;
     double FieldPosterior = 0.99;
     double RepairLimit = 1e9;
     double OtherWeight = 1e-3;
+    double Corruption = 1e-3;
     bool RowStructure = true;
     int Polarity = 0;  // 0 either, 1 mark on 2400 Hz only, -1 mark on 1200 Hz only
 };
