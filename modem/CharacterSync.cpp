@@ -20,6 +20,8 @@ constexpr double LengthCost = 2;
 constexpr double CalibrationStep = 0.02;
 // A resync fits the start and the bit period to this many characters of the run it begins.
 constexpr int AcquireCharacters = 16;
+// How far the bit rate may be off 1200 baud: a beacon's clock of 3 %, and room.
+constexpr double ClockLimit = 0.04;
 
 }  // namespace
 
@@ -49,15 +51,16 @@ Complex CharacterSync::Mark(double end) const { return options_.Swapped ? fe_.Lo
 Complex CharacterSync::Space(double end) const { return options_.Swapped ? fe_.HighAt(end) : fe_.LowAt(end); }
 
 float CharacterSync::QuickLlr(std::int64_t end) {
-    const Complex m = options_.Swapped ? fe_.Low(end) : fe_.High(end);
-    const Complex s = options_.Swapped ? fe_.High(end) : fe_.Low(end);
+    const float m = options_.Swapped ? fe_.LowMagnitude(end) : fe_.HighMagnitude(end);
+    const float s = options_.Swapped ? fe_.HighMagnitude(end) : fe_.LowMagnitude(end);
     if (learned_ < 4 * Bits) {
         // Nothing learnt yet: the difference of the magnitudes against the
         // recent level of both, a few units for a clean bit.
-        level_ += 0.01 * (std::norm(m) + std::norm(s) - level_);
-        return static_cast<float>(8 * (std::abs(m) - std::abs(s)) / std::sqrt(level_ + 1e-20));
+        level_ += 0.01 * (static_cast<double>(m) * m + static_cast<double>(s) * s - level_);
+        return static_cast<float>(8 * (m - s) / std::sqrt(level_ + 1e-20));
     }
-    return BitLlr(m, s, static_cast<double>(end), 0);
+    return quickMark_.Slope * FastLogBesselI0(quickMark_.Gain * m) - quickMark_.Offset -
+           (quickSpace_.Slope * FastLogBesselI0(quickSpace_.Gain * s) - quickSpace_.Offset);
 }
 
 // The Viterbi search up to (not including) working sample upTo.
@@ -166,7 +169,9 @@ double CharacterSync::Edge(double start) const {
     double sum = 0;
     for (int k = 0; k < Bits; ++k) {
         const double end = start + (k + 1) * period_ + 0.5;
-        sum += std::abs(std::abs(Mark(end)) - std::abs(Space(end)));
+        const float m = options_.Swapped ? fe_.LowMagnitudeAt(end) : fe_.HighMagnitudeAt(end);
+        const float s = options_.Swapped ? fe_.HighMagnitudeAt(end) : fe_.LowMagnitudeAt(end);
+        sum += std::abs(m - s);
     }
     return sum;
 }
@@ -191,26 +196,64 @@ double CharacterSync::Refine(double from, double to) const {
 // first characters of the run together.
 void CharacterSync::Acquire(double coarse, int run) {
     const int count = std::min(run + 1, AcquireCharacters);
-    const double span = periodCount_ < AcquireCharacters ? 0.04 : 0.005;
-    double bestStart = coarse, bestPeriod = period_, bestMetric = -1;
     const double nominal = period_;
-    for (double p = nominal * (1 - span); p <= nominal * (1 + span) + 1e-9; p += nominal * 0.002) {
-        period_ = p;
-        for (double t = coarse - 0.5 * p; t <= coarse + 0.5 * p + 1e-9; t += Step * p) {
-            if (t + (count * Bits + 1) * p + 2 > static_cast<double>(fe_.Produced())) continue;
-            double metric = 0;
-            for (int i = 0; i < count; ++i) metric += Edge(t + i * Bits * p);
-            if (metric > bestMetric) {
-                bestMetric = metric;
-                bestStart = t;
-                bestPeriod = p;
+    const auto fit = [&](double low, double high, double periodStep, double from, double to) {
+        double bestStart = coarse, bestPeriod = nominal, bestMetric = -1;
+        for (double p = low; p <= high + 1e-9; p += periodStep) {
+            period_ = p;
+            for (double t = from; t <= to + 1e-9; t += Step * p) {
+                if (t + (count * Bits + 1) * p + 2 > static_cast<double>(fe_.Produced())) continue;
+                double metric = 0;
+                for (int i = 0; i < count; ++i) metric += Edge(t + i * Bits * p);
+                if (metric > bestMetric) {
+                    bestMetric = metric;
+                    bestStart = t;
+                    bestPeriod = p;
+                }
             }
         }
+        return std::pair(bestStart, bestPeriod);
+    };
+    const double wide = 0.5 * nominal;
+    if (periodCount_ >= AcquireCharacters) {
+        // The period is known and the loop follows it: only where the run starts.
+        lastStart_ = fit(nominal, nominal, 1, coarse - wide, coarse + wide).first;
+        period_ = nominal;
+        followed_ = count;
+        UpdateOffsets();
+        return;
     }
-    period_ = bestPeriod;
-    if (bestMetric < 0) period_ = nominal;
-    lastStart_ = bestStart;
-    periodCount_ += count;
+    // The bit period may move only as far as a beacon's clock can be off:
+    // in steps of 0.4 %, then of 0.1 % about the best.
+    const double low = SamplesPerBit / (1 + ClockLimit), high = SamplesPerBit / (1 - ClockLimit);
+    const auto [roughStart, roughPeriod] = fit(low, high, SamplesPerBit * 0.004, coarse - wide, coarse + wide);
+    const auto [start, period] = fit(std::max(low, roughPeriod - SamplesPerBit * 0.004),
+                                     std::min(high, roughPeriod + SamplesPerBit * 0.004), SamplesPerBit * 0.001,
+                                     roughStart - 2 * Step * roughPeriod, roughStart + 2 * Step * roughPeriod);
+    // A fit to noise would take the period anywhere: it is kept only when
+    // most of the characters it lines up are framed as characters are.
+    period_ = period;
+    int framed = 0;
+    for (int i = 0; i < count; ++i) {
+        const double at = start + i * Bits * period;
+        unsigned ones = 0;
+        bool bits[Bits];
+        for (int k = 0; k < Bits; ++k) {
+            const double end = at + (k + 1) * period + 0.5;
+            const float m = options_.Swapped ? fe_.LowMagnitudeAt(end) : fe_.HighMagnitudeAt(end);
+            const float sp = options_.Swapped ? fe_.HighMagnitudeAt(end) : fe_.LowMagnitudeAt(end);
+            bits[k] = m > sp;
+            if (k >= 1 && k <= 8) ones += bits[k];
+        }
+        framed += !bits[0] && bits[9] && bits[10] && ones % 2 == 0;
+    }
+    if (4 * framed >= 3 * count) {
+        lastStart_ = start;
+        periodCount_ += count;
+    } else {
+        period_ = nominal;
+        lastStart_ = fit(nominal, nominal, 1, coarse - wide, coarse + wide).first;
+    }
     followed_ = count;
     UpdateOffsets();
 }
@@ -228,7 +271,8 @@ void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, int run, std::vect
         const double gain = std::max(options_.LoopGain, 1.0 / (followed_ + 2));
         ++followed_;
         start = predicted + gain * error;
-        period_ += gain * gain / 4 * error / Bits;
+        period_ = std::clamp(period_ + gain * gain / 4 * error / Bits, SamplesPerBit / (1 + ClockLimit),
+                             SamplesPerBit / (1 - ClockLimit));
         UpdateOffsets();
     } else if (run + 1 >= 3) {
         Acquire(static_cast<double>(coarse), run);
@@ -291,6 +335,11 @@ void CharacterSync::Calibrate(SoftCharacter& c) {
 // Learns each tone's level on its own bits and its noise on the other's,
 // from the character's decided bits.
 void CharacterSync::Learn(const SoftCharacter& c) {
+    // Only from a character whose framing and parity hold as received: one
+    // taken from noise would teach the tones' levels wrong.
+    unsigned ones = 0;
+    for (int k = 1; k <= 8; ++k) ones += c.Llr[static_cast<std::size_t>(k)] > 0;
+    if (ones % 2 == 1 || c.Llr[0] >= 0 || c.Llr[9] <= 0 || c.Llr[10] <= 0) return;
     const unsigned parity = ParityOf(c.Value);
     for (int k = 0; k < Bits; ++k) {
         bool one;
@@ -310,6 +359,16 @@ void CharacterSync::Learn(const SoftCharacter& c) {
         }
         ++learned_;
     }
+    // The quick ratio's terms for each tone: ln I0(2 a r / s2) - a^2 / s2.
+    const auto terms = [this](const ToneStats& t, QuickTerms& q) {
+        const double noise = std::max(t.Off, 1e-20);
+        const double amplitude = std::sqrt(std::max(t.On - noise, 0.01 * t.On));
+        q.Gain = static_cast<float>(2 * amplitude / noise);
+        q.Slope = static_cast<float>(scale_);
+        q.Offset = static_cast<float>(scale_ * amplitude * amplitude / noise);
+    };
+    terms(mark_, quickMark_);
+    terms(space_, quickSpace_);
 }
 
 void CharacterSync::Run(std::vector<SoftCharacter>& out, bool final) {

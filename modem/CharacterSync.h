@@ -80,6 +80,10 @@ private:
     void Calibrate(SoftCharacter& c);
     void UpdateOffsets();
 
+    struct QuickTerms {
+        float Gain = 0, Slope = 1, Offset = 0;
+    };
+
     const FrontEnd& fe_;
     SyncOptions options_;
     double period_ = SamplesPerBit;
@@ -103,6 +107,7 @@ private:
     int followed_ = 0;  // characters since the last resync
     int learned_ = 0;
     ToneStats mark_, space_;
+    QuickTerms quickMark_, quickSpace_;
     double rumble_ = 0;  // mean rumble energy over a bit's window
     double scale_ = 1;   // of the ratios, from the parity failures
     double level_ = 0;   // recent mean of both tones' energy, before anything was learnt

@@ -17,8 +17,9 @@ namespace {
 constexpr double TurnSamples = 1024;
 // A polarity is kept once this many characters of both were received and
 // its share of characters whose framing and parity hold leads by this much.
-constexpr int PolarityCharacters = 24;
+constexpr std::uint64_t PolarityCharacters = 24;
 constexpr double PolarityLead = 0.25;
+constexpr std::uint64_t PolaritySure = 150;
 
 }  // namespace
 
@@ -84,17 +85,29 @@ struct Demodulator::Impl {
     // The working samples by which the band-pass filter delays the audio.
     static double Delay() { return 16; }
 
+    // Keeps the polarity whose characters are framed and keep parity far
+    // more often, once the leader has found a header or received enough
+    // characters to tell (noise alone leads neither for long); at the end,
+    // the one that gave more. The other one is not run from then on.
     void Choose(bool final) {
         const Chain& a = *Chains[0];
         const Chain& b = *Chains[1];
         const bool enough = a.Count >= PolarityCharacters && b.Count >= PolarityCharacters;
-        if (enough && std::abs(a.Share - b.Share) >= PolarityLead) Chosen = a.Share > b.Share ? 0 : 1;
-        else if (a.Lines.Counts().Headers != b.Lines.Counts().Headers && enough)
-            Chosen = a.Lines.Counts().Headers > b.Lines.Counts().Headers ? 0 : 1;
-        else if (final) Chosen = a.Lines.Counts().PassingFields + a.Lines.Counts().GoodCharacters >=
-                                         b.Lines.Counts().PassingFields + b.Lines.Counts().GoodCharacters
-                                     ? 0
-                                     : 1;
+        const int leader = a.Share >= b.Share ? 0 : 1;
+        const Chain& lead = *Chains[static_cast<std::size_t>(leader)];
+        if (enough && std::abs(a.Share - b.Share) >= PolarityLead &&
+            (lead.Lines.Counts().Headers > 0 || lead.Count >= PolaritySure))
+            Chosen = leader;
+        else if (final)
+            Chosen = a.Lines.Counts().PassingFields + a.Lines.Counts().GoodCharacters >=
+                             b.Lines.Counts().PassingFields + b.Lines.Counts().GoodCharacters
+                         ? 0
+                         : 1;
+        if (Chosen < 0) return;
+        Deliver();
+        if (Chosen == 1) std::swap(Chains[0], Chains[1]);
+        Chains.resize(1);
+        Chosen = 0;
     }
 
     void Deliver() {

@@ -82,6 +82,8 @@ FrontEnd::FrontEnd(double inputRate, const FrontEndOptions& options)
     lowBand_.assign(2 * SamplesPerBit, 0.0f);
     high_.assign(History, Complex{});
     low_.assign(History, Complex{});
+    highMagnitude_.assign(History, 0.0f);
+    lowMagnitude_.assign(History, 0.0f);
     rumble_.assign(History, 0.0f);
 }
 
@@ -164,9 +166,18 @@ void FrontEnd::Work(const float* samples, std::size_t count) {
         const std::size_t at = static_cast<std::size_t>(produced_ + 1) & Mask;
         high_[at] = Complex(hr, hi);
         low_[at] = Complex(lr, li);
+        highMagnitude_[at] = std::sqrt(hr * hr + hi * hi);
+        lowMagnitude_[at] = std::sqrt(lr * lr + li * li);
         rumble_[at] = energy;
         ++produced_;
     }
+}
+
+float FrontEnd::Interpolate(const std::vector<float>& values, double end) {
+    const double f = std::floor(end);
+    const auto n = static_cast<std::size_t>(static_cast<std::int64_t>(f));
+    const auto w = static_cast<float>(end - f);
+    return values[n & Mask] * (1 - w) + values[(n + 1) & Mask] * w;
 }
 
 Complex FrontEnd::HighAt(double end) const {

@@ -51,11 +51,17 @@ public:
     Complex Low(std::int64_t n) const { return low_[static_cast<std::size_t>(n) & Mask]; }
     Complex HighAt(double end) const;
     Complex LowAt(double end) const;
+    // Their magnitudes, kept beside them, and interpolated linearly.
+    float HighMagnitude(std::int64_t n) const { return highMagnitude_[static_cast<std::size_t>(n) & Mask]; }
+    float LowMagnitude(std::int64_t n) const { return lowMagnitude_[static_cast<std::size_t>(n) & Mask]; }
+    float HighMagnitudeAt(double end) const { return Interpolate(highMagnitude_, end); }
+    float LowMagnitudeAt(double end) const { return Interpolate(lowMagnitude_, end); }
     // Energy below 450 Hz over the window ending at n.
     float Rumble(std::int64_t n) const { return rumble_[static_cast<std::size_t>(n) & Mask]; }
 
 private:
     static constexpr std::size_t Mask = History - 1;
+    static float Interpolate(const std::vector<float>& values, double end);
     void Work(const float* samples, std::size_t count);
 
     struct Resampler;
@@ -67,6 +73,7 @@ private:
     std::vector<float> filtered_;  // the last bit's band-passed samples, twice over
     std::vector<float> lowBand_;
     std::vector<Complex> high_, low_;
+    std::vector<float> highMagnitude_, lowMagnitude_;
     std::vector<float> rumble_;
     std::int64_t produced_ = 0;
     std::vector<float> scratch_;

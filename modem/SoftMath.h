@@ -21,6 +21,24 @@ inline double LogBesselI0(double x) {
     return x + std::log(p) - 0.5 * std::log(x);
 }
 
+// ln I0(x) for x >= 0 from a table (to x = 64, steps of 1/16, linear in
+// between) and the asymptotic series beyond: within about 1e-3, for the
+// search's quick ratios at every sample.
+inline float FastLogBesselI0(float x) {
+    static const std::array<float, 1026> table = [] {
+        std::array<float, 1026> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<float>(LogBesselI0(static_cast<double>(i) / 16));
+        return t;
+    }();
+    if (x < 64) {
+        const float at = x * 16;
+        const auto i = static_cast<std::size_t>(at);
+        const float w = at - static_cast<float>(i);
+        return table[i] + w * (table[i + 1] - table[i]);
+    }
+    return x - 0.5f * std::log(6.2831853f * x) + 0.125f / x;
+}
+
 inline unsigned ParityOf(unsigned value) {
     unsigned p = value & 0x7Fu;
     p ^= p >> 4;

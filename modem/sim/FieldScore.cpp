@@ -1,6 +1,7 @@
 #include "FieldScore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <map>
 #include <memory>
@@ -94,77 +95,115 @@ FieldScore ScoreFields(std::string_view sentLog, std::string_view receivedLog,
     const std::vector<Frame> received = Parse(receivedLog);
     FieldScore score;
     score.Headers = static_cast<long>(sent.size());
-    // Every field of every row of the sent log, by frame and channel, with
-    // whether it passed there.
-    std::vector<std::map<int, SentField>> truth(sent.size());
+
+    // Every row of the sent log: its frame and every field's text by
+    // channel, with whether it passed there.
+    struct SentRow {
+        std::size_t Frame;
+        std::map<int, SentField> Fields;
+    };
+    std::vector<SentRow> sentRows;
     for (std::size_t k = 0; k < sent.size(); ++k)
         for (const std::string& row : sent[k].Rows) {
             const int digit = RowDigit(row);
             if (digit < 0) continue;
             const std::array<RowField, 10> described = DescribeRow(row);
+            SentRow entry{k, {}};
             for (std::size_t f = 0; f < 10; ++f) {
-                truth[k][digit * 10 + static_cast<int>(f)] = {row.substr(6 * f, 6), described[f].Good};
+                entry.Fields[digit * 10 + static_cast<int>(f)] = {row.substr(6 * f, 6), described[f].Good};
                 score.Fields += described[f].Good;
             }
+            sentRows.push_back(std::move(entry));
         }
+    // Every received row with a field that passes, and the header before it.
+    struct ReceivedRow {
+        std::size_t Header;  // index into received
+        bool FirstOfHeader;
+        std::vector<std::pair<int, std::string>> Fields;
+    };
+    std::vector<ReceivedRow> receivedRows;
+    for (std::size_t h = 0; h < received.size(); ++h) {
+        bool first = true;
+        for (const std::string& row : received[h].Rows) {
+            std::vector<std::pair<int, std::string>> fields = PassingFields(row);
+            if (fields.empty()) continue;
+            receivedRows.push_back({h, first, std::move(fields)});
+            first = false;
+        }
+    }
 
-    // Each received row is matched to a sent frame: of the frame of the row
-    // before and the next ten, the one whose fields agree best with it, the
-    // nearest on a tie; a row whose channels come before or with the last
-    // row's, or the first row after a header, goes to a later frame. So a lost
-    // header is not taken for wrong fields, and a field counts wrong only where
-    // the frame its row agrees with has another text.
+    // The received rows aligned with the sent rows in order, as a diff
+    // aligns lines: the alignment whose matched rows share the most field
+    // texts. So lost rows and headers, on either side, cost no field.
+    const auto agreement = [&](std::size_t i, std::size_t m) {
+        int same = 0;
+        for (const auto& [channel, text] : receivedRows[i].Fields) {
+            const auto it = sentRows[m].Fields.find(channel);
+            same += it != sentRows[m].Fields.end() && it->second.Text == text;
+        }
+        return same;
+    };
+    const std::size_t n = receivedRows.size(), m = sentRows.size();
+    std::vector<int> best((n + 1) * (m + 1), 0);
+    std::vector<std::uint8_t> step((n + 1) * (m + 1), 0);  // 1 skip a received row, 2 skip a sent row, 3 match
+    const auto cell = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    for (std::size_t i = 1; i <= n; ++i)
+        for (std::size_t j = 1; j <= m; ++j) {
+            int value = best[cell(i - 1, j)];
+            std::uint8_t how = 1;
+            if (best[cell(i, j - 1)] > value) {
+                value = best[cell(i, j - 1)];
+                how = 2;
+            }
+            const int same = agreement(i - 1, j - 1);
+            if (same > 0 && best[cell(i - 1, j - 1)] + same > value) {
+                value = best[cell(i - 1, j - 1)] + same;
+                how = 3;
+            }
+            best[cell(i, j)] = value;
+            step[cell(i, j)] = how;
+        }
+    std::vector<long> match(n, -1);
+    for (std::size_t i = n, j = m; i > 0 && j > 0;) {
+        const std::uint8_t how = step[cell(i, j)];
+        if (how == 3) {
+            match[i - 1] = static_cast<long>(j - 1);
+            --i;
+            --j;
+        } else if (how == 2) {
+            --j;
+        } else {
+            --i;
+        }
+    }
+
     std::set<std::pair<std::size_t, int>> counted;
     std::set<std::size_t> found;
-    long frame = -1;
-    int lastRow = 99;
-    for (const Frame& r : received) {
-        // A header starts a frame: its first row goes to a later frame than
-        // the rows before it, and the header is found when its stamp matches
-        // the frame that row was matched to.
-        lastRow = 99;
-        bool first = true;
-        for (const std::string& row : r.Rows) {
-            const std::vector<std::pair<int, std::string>> fields = PassingFields(row);
-            if (fields.empty()) continue;
-            const int rowIndex = fields.front().first / 10;
-            long match = -1, bestSame = -1;
-            for (long k = std::max(rowIndex > lastRow ? frame : frame + 1, 0L);
-                 k < static_cast<long>(sent.size()) && k <= frame + 10; ++k) {
-                long same = 0;
-                for (const auto& [channel, text] : fields) {
-                    const auto it = truth[static_cast<std::size_t>(k)].find(channel);
-                    same += it != truth[static_cast<std::size_t>(k)].end() && it->second.Text == text;
-                }
-                if (same > bestSame) {
-                    bestSame = same;
-                    match = k;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ReceivedRow& row = receivedRows[i];
+        const SentRow* partner = match[i] >= 0 ? &sentRows[static_cast<std::size_t>(match[i])] : nullptr;
+        // A header is found when its stamp matches the frame of its first row.
+        if (partner && row.FirstOfHeader && StampMatches(sent[partner->Frame].Stamp, received[row.Header].Stamp))
+            found.insert(partner->Frame);
+        for (const auto& [channel, text] : row.Fields) {
+            if (partner) {
+                const auto it = partner->Fields.find(channel);
+                if (it != partner->Fields.end() && it->second.Text == text) {
+                    // The sent text; a field that failed there only because a
+                    // field before it in its row was not decimal is not
+                    // counted either way.
+                    if (it->second.Passed && counted.insert({partner->Frame, channel}).second) ++score.Right;
+                    continue;
                 }
             }
-            if (match >= 0) {
-                frame = match;
-                lastRow = rowIndex;
-                if (first && StampMatches(sent[static_cast<std::size_t>(match)].Stamp, r.Stamp))
-                    found.insert(static_cast<std::size_t>(match));
-            }
-            first = false;
-            const auto k = static_cast<std::size_t>(match);
-            for (const auto& [channel, text] : fields) {
-                if (match >= 0) {
-                    const auto it = truth[k].find(channel);
-                    if (it != truth[k].end() && it->second.Text == text) {
-                        // The sent text; a field that failed there only
-                        // because a field before it in its row was not
-                        // decimal is not counted either way.
-                        if (it->second.Passed && counted.insert({k, channel}).second) ++score.Right;
-                        continue;
-                    }
+            ++score.WrongPassing;
+            if (wrong) {
+                std::string sentText;
+                if (partner) {
+                    const auto it = partner->Fields.find(channel);
+                    if (it != partner->Fields.end()) sentText = it->second.Text;
                 }
-                ++score.WrongPassing;
-                if (wrong) {
-                    const auto it = match >= 0 ? truth[k].find(channel) : truth[0].end();
-                    wrong(text, match >= 0 && it != truth[k].end() ? it->second.Text : std::string());
-                }
+                wrong(text, sentText);
             }
         }
     }

@@ -3,11 +3,11 @@
 // Scores a demodulated log against the log that was sent, field by field,
 // as Orbilog's decoder reads both: a field is right when it passes its check
 // and its text equals the sent field's, which passed too; wrong yet passing
-// when it passes its check and differs. Each received row is matched to the
-// sent frame, near the last one matched, whose fields agree best with its
-// own, so that a lost header or a stamp with '?' in it is not taken for
-// wrong fields; a header is found when its stamp matches a sent frame's (a
-// '?' matches any digit).
+// when it passes its check and differs. The received rows are aligned with
+// the sent rows in order, as a diff aligns lines, so that the rows matched
+// share the most field texts: a lost header or row is not taken for wrong
+// fields. A header is found when its stamp matches the frame of its first
+// row (a '?' matches any digit).
 
 #include <functional>
 #include <string>
