@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
 
 #include "SoftMath.h"
 
@@ -22,6 +25,11 @@ constexpr double CalibrationStep = 0.02;
 constexpr int AcquireCharacters = 16;
 // How far the bit rate may be off 1200 baud: a beacon's clock of 3 %, and room.
 constexpr double ClockLimit = 0.04;
+// Each tone's phase is tracked over about this many of its bits.
+constexpr int PhaseBits = 24;
+// How quickly the phasor's foretelling is judged: a phase that starts to
+// wander loses its weight within about this many bits.
+constexpr int ConsistencyBits = 8;
 
 }  // namespace
 
@@ -34,6 +42,8 @@ CharacterSync::CharacterSync(const FrontEnd& frontEnd, const SyncOptions& option
       startFrom_(static_cast<std::size_t>(Ring), 0),
       idleFrom_(static_cast<std::size_t>(Ring), 0) {
     UpdateOffsets();
+    mark_.Hz = options.Swapped ? 1200 : 2400;
+    space_.Hz = options.Swapped ? 2400 : 1200;
     // The search starts idle; the front end's first window ends at sample 1.
     searched_ = 1;
     quick_ = 1;
@@ -163,8 +173,11 @@ void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out)
     emittedUpTo_ = std::max(emittedUpTo_, before - 1);
 }
 
-// The sum over the character's bits of | |mark| - |space| |: largest where
-// the windows line up with the bits. The tones are not scaled to each other.
+// The timing metric of a character starting there: the sum over its bits of
+// | |mark| - |space| |, largest where the windows line up with the bits,
+// and the framing, space in the start bit and mark in the stop bits, so that
+// windows lined up with the bits a whole bit off score less. The tones are
+// not scaled to each other.
 double CharacterSync::Edge(double start) const {
     double sum = 0;
     for (int k = 0; k < Bits; ++k) {
@@ -172,6 +185,8 @@ double CharacterSync::Edge(double start) const {
         const float m = options_.Swapped ? fe_.LowMagnitudeAt(end) : fe_.HighMagnitudeAt(end);
         const float s = options_.Swapped ? fe_.HighMagnitudeAt(end) : fe_.LowMagnitudeAt(end);
         sum += std::abs(m - s);
+        if (k == 0) sum += s - m;
+        else if (k >= 9) sum += m - s;
     }
     return sum;
 }
@@ -282,7 +297,18 @@ void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, int run, std::vect
         start = Refine(c - 0.5 * period_, c + 0.5 * period_);
         followed_ = 0;
     }
+    if (!follows) {
+        // After a gap the space tone comes back in another phase (a beacon
+        // whose oscillator ran on through idle), and after noise neither
+        // phase is known: both are learnt afresh.
+        for (ToneStats* tone : {&mark_, &space_}) {
+            tone->Phasor = {};
+            tone->Bits = 0;
+            tone->Consistency = 0;
+        }
+    }
     lastStart_ = start;
+    if (std::getenv("DEBUG_EMIT")) std::fprintf(stderr, "emit %.4f coarse %lld afterIdle %d run %d follows %d period %.4f\n", (start - 16) / 9600, static_cast<long long>(coarse), afterIdle, run, follows, period_);
     SoftCharacter ch;
     Measure(start, ch);
     ch.Resync = !follows;
@@ -291,15 +317,40 @@ void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, int run, std::vect
     out.push_back(ch);
 }
 
-float CharacterSync::BitLlr(Complex mark, Complex space, double, double) {
+// The correlation at window end `end`, turned back by the phase the tone has
+// run through since the last character at the rate the clock error gives it.
+std::complex<double> CharacterSync::Unturned(ToneStats& tone, Complex z, double end) {
+    const double error = SamplesPerBit / period_ - 1;
+    const double turn = tone.Turn + 2 * std::numbers::pi * tone.Hz * error * (end - tone.TurnAt) / WorkingRate;
+    return std::complex<double>(z) * std::polar(1.0, -turn);
+}
+
+// ln p(z | the tone is on) - ln p(z | it is off), with the tone's phase known
+// as far as its phasor tells it: a von Mises prior of concentration kappa
+// about the phasor's angle, which the correlation's own evidence 2 a z / s2
+// joins. kappa 0 gives the non-coherent ratio, a large one the coherent.
+double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z) const {
+    const double noise = std::max(tone.Off, 1e-20);
+    const double power = std::max(tone.On - noise, 0.01 * tone.On);
+    const double amplitude = std::sqrt(power);
+    double kappa = 0;
+    std::complex<double> direction{};
+    if (options_.Coherent && tone.Bits > 0) {
+        // The concentration of the angle between the phasor and the tone's
+        // phase: from how well the phasor has foretold it (the mean resultant
+        // length R of von Mises, kappa about R (2 - R^2) / (1 - R^2)), and at
+        // most what averaging Bits samples of a + noise allows, 2 N |P|^2 / s2.
+        const double r = std::clamp(tone.Consistency, 0.0, 0.995);
+        const double n = std::min<double>(tone.Bits, 2 * PhaseBits);
+        kappa = std::min(r * (2 - r * r) / (1 - r * r), 2 * n * std::norm(tone.Phasor) / noise);
+        direction = std::polar(kappa, std::arg(tone.Phasor));
+    }
+    return LogBesselI0(std::abs(2 * amplitude / noise * z + direction)) - LogBesselI0(kappa) - power / noise;
+}
+
+float CharacterSync::BitLlr(Complex mark, Complex space, double end) {
     if (learned_ < 4 * Bits) return static_cast<float>(8 * (std::abs(mark) - std::abs(space)) / std::sqrt(level_ + 1e-20));
-    const double markNoise = std::max(mark_.Off, 1e-20);
-    const double spaceNoise = std::max(space_.Off, 1e-20);
-    const double markAmp = std::sqrt(std::max(mark_.On - markNoise, 0.01 * mark_.On));
-    const double spaceAmp = std::sqrt(std::max(space_.On - spaceNoise, 0.01 * space_.On));
-    const double m = LogBesselI0(2 * markAmp * std::abs(mark) / markNoise) - markAmp * markAmp / markNoise;
-    const double s = LogBesselI0(2 * spaceAmp * std::abs(space) / spaceNoise) - spaceAmp * spaceAmp / spaceNoise;
-    return static_cast<float>(m - s);
+    return static_cast<float>(ToneTerm(mark_, Unturned(mark_, mark, end)) - ToneTerm(space_, Unturned(space_, space, end)));
 }
 
 void CharacterSync::Measure(double start, SoftCharacter& c) {
@@ -307,7 +358,7 @@ void CharacterSync::Measure(double start, SoftCharacter& c) {
     c.BitPeriod = period_;
     for (int k = 0; k < Bits; ++k) {
         const double end = start + (k + 1) * period_ + 0.5;
-        c.Llr[static_cast<std::size_t>(k)] = BitLlr(Mark(end), Space(end), end, 0);
+        c.Llr[static_cast<std::size_t>(k)] = BitLlr(Mark(end), Space(end), end);
     }
     c.Value = MostLikelyValue(c.Llr.data() + 1);
 }
@@ -348,7 +399,18 @@ void CharacterSync::Learn(const SoftCharacter& c) {
         else if (k == 8) one = parity;
         else one = true;
         const double end = c.Start + (k + 1) * period_ + 0.5;
-        const double m = std::norm(Mark(end)), s = std::norm(Space(end));
+        const Complex mz = Mark(end), sz = Space(end);
+        const double m = std::norm(mz), s = std::norm(sz);
+        // Each tone's phasor from its own bits.
+        ToneStats& own = one ? mark_ : space_;
+        const std::complex<double> z = Unturned(own, one ? mz : sz, end);
+        if (own.Bits > 0 && own.On > own.Off) {
+            const double foretold = std::real(z * std::polar(1.0, -std::arg(own.Phasor))) / std::sqrt(own.On - own.Off);
+            own.Consistency += (foretold - own.Consistency) / std::min(own.Bits, ConsistencyBits);
+        }
+        const double beta = 1.0 / std::min(own.Bits + 1, PhaseBits);
+        own.Phasor += beta * (z - own.Phasor);
+        ++own.Bits;
         const double alpha = learned_ < 200 ? 1.0 / (learned_ / 2 + 2) : 0.01;
         if (one) {
             mark_.On += alpha * (m - mark_.On);
@@ -358,6 +420,14 @@ void CharacterSync::Learn(const SoftCharacter& c) {
             mark_.Off += alpha * (m - mark_.Off);
         }
         ++learned_;
+    }
+    // The derotation goes on from the end of this character.
+    const double end = c.Start + Bits * period_;
+    for (ToneStats* tone : {&mark_, &space_}) {
+        const double error = SamplesPerBit / period_ - 1;
+        tone->Turn = std::fmod(tone->Turn + 2 * std::numbers::pi * tone->Hz * error * (end - tone->TurnAt) / WorkingRate,
+                               2 * std::numbers::pi);
+        tone->TurnAt = end;
     }
     // The quick ratio's terms for each tone: ln I0(2 a r / s2) - a^2 / s2.
     const auto terms = [this](const ToneStats& t, QuickTerms& q) {

@@ -60,10 +60,20 @@ public:
 private:
     struct ToneStats {
         double On = 0, Off = 0;  // mean |z|^2 of the tone's correlator on its own bits and on the other's
-        Complex Phasor{}, Fast{};  // mean derotated correlation on its own bits, slow and fast
-        double Phase = 0;          // the derotation's phase at PhaseAt
-        double PhaseAt = 0;
+        double Hz = 0;           // the tone, as the local oscillator has it
+        // The mean of the correlation on the tone's own bits, turned back by
+        // the phase that the clock error makes it run (Turn at TurnAt), and
+        // how many bits it holds since it was last cleared.
+        std::complex<double> Phasor{};
+        int Bits = 0;
+        // How well the phasor foretells the phase of the tone's next bit: the
+        // mean cosine of the angle between them (1 when the tones keep their
+        // phase, 0 when it wanders).
+        double Consistency = 0;
+        double Turn = 0, TurnAt = 0;
     };
+    std::complex<double> Unturned(ToneStats& tone, Complex z, double end);
+    double ToneTerm(const ToneStats& tone, std::complex<double> z) const;
 
     Complex Mark(double end) const;
     Complex Space(double end) const;
@@ -75,7 +85,7 @@ private:
     double Edge(double start) const;
     double Refine(double from, double to) const;
     void Measure(double start, SoftCharacter& c);
-    float BitLlr(Complex mark, Complex space, double end, double rumble);
+    float BitLlr(Complex mark, Complex space, double end);
     void Learn(const SoftCharacter& c);
     void Calibrate(SoftCharacter& c);
     void UpdateOffsets();
