@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 
 #include "SoftMath.h"
@@ -27,6 +25,7 @@ constexpr int AcquireCharacters = 16;
 constexpr double ClockLimit = 0.04;
 // Each tone's phase is tracked over about this many of its bits.
 constexpr int PhaseBits = 24;
+constexpr double NoiseFloor = 1e-3;
 // How quickly the phasor's foretelling is judged: a phase that starts to
 // wander loses its weight within about this many bits.
 constexpr int ConsistencyBits = 8;
@@ -169,6 +168,17 @@ void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out)
         if (start <= emittedUpTo_ || start >= before || start < lastCoarse_ + shortLength_ - SamplesPerBit / 2) continue;
         lastCoarse_ = start;
         Emit(start, afterIdle, run[i], out);
+        if (research_) {
+            // The bit period was found far from what the search assumed for
+            // the characters after this one: it searches them again.
+            research_ = false;
+            emittedUpTo_ = start;
+            const std::int64_t reached = searched_;
+            searched_ = start + 1;
+            Search(reached);
+            Decide(before, out);
+            return;
+        }
     }
     emittedUpTo_ = std::max(emittedUpTo_, before - 1);
 }
@@ -264,6 +274,7 @@ void CharacterSync::Acquire(double coarse, int run) {
     }
     if (4 * framed >= 3 * count) {
         lastStart_ = start;
+        research_ = std::abs(period / nominal - 1) > 0.002;
         periodCount_ += count;
     } else {
         period_ = nominal;
@@ -308,13 +319,20 @@ void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, int run, std::vect
         }
     }
     lastStart_ = start;
-    if (std::getenv("DEBUG_EMIT")) std::fprintf(stderr, "emit %.4f coarse %lld afterIdle %d run %d follows %d period %.4f\n", (start - 16) / 9600, static_cast<long long>(coarse), afterIdle, run, follows, period_);
     SoftCharacter ch;
     Measure(start, ch);
     ch.Resync = !follows;
     Learn(ch);
     Calibrate(ch);
     out.push_back(ch);
+}
+
+// A tone's noise, at least a thousandth of the stronger tone's power: the
+// leakage that stands for noise in a clean recording is no measure of how
+// far a bit can be trusted, and one tone's would make the other's evidence
+// count for nothing.
+double CharacterSync::NoiseOf(const ToneStats& tone) const {
+    return std::max({tone.Off, NoiseFloor * std::max(mark_.On, space_.On), 1e-20});
 }
 
 // The correlation at window end `end`, turned back by the phase the tone has
@@ -330,7 +348,7 @@ std::complex<double> CharacterSync::Unturned(ToneStats& tone, Complex z, double 
 // about the phasor's angle, which the correlation's own evidence 2 a z / s2
 // joins. kappa 0 gives the non-coherent ratio, a large one the coherent.
 double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z) const {
-    const double noise = std::max(tone.Off, 1e-20);
+    const double noise = NoiseOf(tone);
     const double power = std::max(tone.On - noise, 0.01 * tone.On);
     const double amplitude = std::sqrt(power);
     double kappa = 0;
@@ -431,7 +449,7 @@ void CharacterSync::Learn(const SoftCharacter& c) {
     }
     // The quick ratio's terms for each tone: ln I0(2 a r / s2) - a^2 / s2.
     const auto terms = [this](const ToneStats& t, QuickTerms& q) {
-        const double noise = std::max(t.Off, 1e-20);
+        const double noise = NoiseOf(t);
         const double amplitude = std::sqrt(std::max(t.On - noise, 0.01 * t.On));
         q.Gain = static_cast<float>(2 * amplitude / noise);
         q.Slope = static_cast<float>(scale_);

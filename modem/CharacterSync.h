@@ -74,6 +74,7 @@ private:
     };
     std::complex<double> Unturned(ToneStats& tone, Complex z, double end);
     double ToneTerm(const ToneStats& tone, std::complex<double> z) const;
+    double NoiseOf(const ToneStats& tone) const;
 
     Complex Mark(double end) const;
     Complex Space(double end) const;
@@ -115,6 +116,7 @@ private:
     double lastStart_ = -1e18;    // refined start of the last character given out
     int periodCount_ = 0;
     int followed_ = 0;  // characters since the last resync
+    bool research_ = false;  // the period changed under the search's feet
     int learned_ = 0;
     ToneStats mark_, space_;
     QuickTerms quickMark_, quickSpace_;
