@@ -170,11 +170,13 @@ void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out)
         Emit(start, afterIdle, run[i], out);
         if (research_) {
             // The bit period was found far from what the search assumed for
-            // the characters after this one: it searches them again.
+            // the characters after this one, or the tones' levels were learnt
+            // for the first time: it searches them again.
             research_ = false;
             emittedUpTo_ = start;
             const std::int64_t reached = searched_;
             searched_ = start + 1;
+            quick_ = start + 1;
             Search(reached);
             Decide(before, out);
             return;
@@ -457,6 +459,10 @@ void CharacterSync::Learn(const SoftCharacter& c) {
     };
     terms(mark_, quickMark_);
     terms(space_, quickSpace_);
+    if (!quickLearnt_ && learned_ >= 4 * Bits) {
+        quickLearnt_ = true;
+        research_ = true;
+    }
 }
 
 void CharacterSync::Run(std::vector<SoftCharacter>& out, bool final) {

@@ -116,7 +116,8 @@ private:
     double lastStart_ = -1e18;    // refined start of the last character given out
     int periodCount_ = 0;
     int followed_ = 0;  // characters since the last resync
-    bool research_ = false;  // the period changed under the search's feet
+    bool research_ = false;  // the period or the ratios changed under the search's feet
+    bool quickLearnt_ = false;
     int learned_ = 0;
     ToneStats mark_, space_;
     QuickTerms quickMark_, quickSpace_;
