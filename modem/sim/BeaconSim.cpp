@@ -253,8 +253,13 @@ bool WriteSndfile(const std::string& path, const std::vector<float>& audio, int 
     }
     // Samples beyond -1..1 are clipped, not wrapped.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // In blocks: libvorbis does not take a whole recording in one call.
     const auto frames = static_cast<sf_count_t>(audio.size() / static_cast<std::size_t>(channels));
-    const bool ok = sf_writef_float(file, audio.data(), frames) == frames;
+    bool ok = true;
+    for (sf_count_t at = 0; at < frames && ok; at += 4096) {
+        const sf_count_t n = std::min<sf_count_t>(4096, frames - at);
+        ok = sf_writef_float(file, audio.data() + at * channels, n) == n;
+    }
     if (!ok) reason = sf_strerror(file);
     return sf_close(file) == 0 && ok;
 }
