@@ -16,6 +16,8 @@ constexpr double Step = 1.0 / 16;       // bits
 // front: by then the paths through them have merged.
 constexpr std::int64_t DecisionLag = 40 * Bits * SamplesPerBit;
 constexpr double NoPath = -1e300;
+// Working samples the front end's filters take to fill.
+constexpr std::int64_t Settle = 64;
 // The cost of a character a sample shorter or longer than the bit rate makes it.
 constexpr double LengthCost = 2;
 constexpr double CalibrationStep = 0.02;
@@ -43,10 +45,11 @@ CharacterSync::CharacterSync(const FrontEnd& frontEnd, const SyncOptions& option
     UpdateOffsets();
     mark_.Hz = options.Swapped ? 1200 : 2400;
     space_.Hz = options.Swapped ? 2400 : 1200;
-    // The search starts idle; the front end's first window ends at sample 1.
-    searched_ = 1;
-    quick_ = 1;
-    idle_[0] = 0;
+    // The search starts idle, once the front end's filters have filled: what
+    // comes before is their start, not the signal.
+    searched_ = Settle + 1;
+    quick_ = Settle + 1;
+    idle_[static_cast<std::size_t>(Settle)] = 0;
 }
 
 void CharacterSync::UpdateOffsets() {
