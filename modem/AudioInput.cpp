@@ -159,8 +159,9 @@ private:
         for (std::size_t k = 1; k < c; ++k)
             if (power[0] <= 0 || power[k] <= 0 || cross[k] / std::sqrt(power[0] * power[k]) < 0.7) same = false;
         std::size_t best = 0;
+        const auto share = [&](std::size_t k) { return power[k] > 0 ? band[k] / power[k] : -1.0; };
         for (std::size_t k = 1; k < c; ++k)
-            if (band[k] * power[best] > band[best] * power[k]) best = k;
+            if (share(k) > share(best)) best = k;
         choice_ = same ? -1 : static_cast<int>(best);
     }
 

@@ -28,6 +28,13 @@ constexpr double ClockLimit = 0.04;
 // Each tone's phase is tracked over about this many of its bits.
 constexpr int PhaseBits = 24;
 constexpr double NoiseFloor = 1e-3;
+// A window whose energy is below this share of the weaker tone's counts as quiet.
+constexpr double QuietShare = 0.05;
+// Before anything is learnt, the ratios are scaled to the recent level of
+// both tones, but never to less than this correlator energy (full scale 1;
+// a tone at -70 dBFS gives about 1e-6): the near silence an MP3 encoder puts
+// in front of the sound, or a quiet line before a pass, is not a signal.
+constexpr double LevelFloor = 1e-7;
 // How quickly the phasor's foretelling is judged: a phase that starts to
 // wander loses its weight within about this many bits.
 constexpr int ConsistencyBits = 8;
@@ -69,10 +76,16 @@ float CharacterSync::QuickLlr(std::int64_t end) {
         // Nothing learnt yet: the difference of the magnitudes against the
         // recent level of both, a few units for a clean bit.
         level_ += 0.01 * (static_cast<double>(m) * m + static_cast<double>(s) * s - level_);
-        return static_cast<float>(8 * (m - s) / std::sqrt(level_ + 1e-20));
+        return static_cast<float>(8 * (m - s) / std::sqrt(level_ + LevelFloor));
     }
-    return quickMark_.Slope * FastLogBesselI0(quickMark_.Gain * m) - quickMark_.Offset -
-           (quickSpace_.Slope * FastLogBesselI0(quickSpace_.Gain * s) - quickSpace_.Offset);
+    const float llr = quickMark_.Slope * FastLogBesselI0(quickMark_.Gain * m) - quickMark_.Offset -
+                      (quickSpace_.Slope * FastLogBesselI0(quickSpace_.Gain * s) - quickSpace_.Offset);
+    // A window with far less energy than either tone brings holds neither:
+    // silence, or the encoder's noise in front of an MP3's sound. Its ratio,
+    // which would pit two hypotheses that both fit it badly, counts for
+    // little.
+    const float energy = m * m + s * s;
+    return energy < quietEnergy_ ? llr * energy / quietEnergy_ : llr;
 }
 
 // The Viterbi search up to (not including) working sample upTo.
@@ -149,7 +162,7 @@ void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out)
     std::int64_t n = front;
     bool inCharacter = false;
     std::vector<std::pair<std::int64_t, bool>> starts;  // start, after idle
-    const std::int64_t horizon = std::max(emittedUpTo_, front - Ring + 512);
+    const std::int64_t horizon = std::max({emittedUpTo_, front - Ring + 512, Settle});
     while (n > horizon) {
         const std::uint8_t from = inCharacter ? startFrom_[at(n)] : idleFrom_[at(n)];
         if (inCharacter) starts.emplace_back(n, from == 0);
@@ -171,6 +184,29 @@ void CharacterSync::Decide(std::int64_t before, std::vector<SoftCharacter>& out)
         if (start <= emittedUpTo_ || start >= before || start < lastCoarse_ + shortLength_ - SamplesPerBit / 2) continue;
         lastCoarse_ = start;
         Emit(start, afterIdle, run[i], out);
+        if (restart_) {
+            // The tones' levels were learnt for the first time and all the
+            // audio so far is still at hand: everything is searched again
+            // with the ratios learnt, and what was found before (among it
+            // whatever noise came before the signal, as a bootstrap's ratios
+            // make characters of it) is dropped.
+            restart_ = false;
+            held_.clear();
+            const std::int64_t reached = searched_;
+            std::fill(start_.begin(), start_.end(), NoPath);
+            std::fill(idle_.begin(), idle_.end(), NoPath);
+            std::fill(startFrom_.begin(), startFrom_.end(), 0);
+            std::fill(idleFrom_.begin(), idleFrom_.end(), 0);
+            idle_[static_cast<std::size_t>(Settle)] = 0;
+            searched_ = quick_ = Settle + 1;
+            emittedUpTo_ = -1;
+            lastCoarse_ = -1000000;
+            lastStart_ = -1e18;
+            followed_ = 0;
+            Search(reached);
+            Decide(before, out);
+            return;
+        }
         if (research_) {
             // The bit period was found far from what the search assumed for
             // the characters after this one, or the tones' levels were learnt
@@ -329,7 +365,10 @@ void CharacterSync::Emit(std::int64_t coarse, bool afterIdle, int run, std::vect
     ch.Resync = !follows;
     Learn(ch);
     Calibrate(ch);
-    out.push_back(ch);
+    // Until the tones' levels are learnt the characters wait: they may yet
+    // be searched again.
+    if (!quickLearnt_ || restart_) held_.push_back(ch);
+    else out.push_back(ch);
 }
 
 // A tone's noise, at least a thousandth of the stronger tone's power: the
@@ -372,7 +411,7 @@ double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z) co
 }
 
 float CharacterSync::BitLlr(Complex mark, Complex space, double end) {
-    if (learned_ < 4 * Bits) return static_cast<float>(8 * (std::abs(mark) - std::abs(space)) / std::sqrt(level_ + 1e-20));
+    if (learned_ < 4 * Bits) return static_cast<float>(8 * (std::abs(mark) - std::abs(space)) / std::sqrt(level_ + LevelFloor));
     return static_cast<float>(ToneTerm(mark_, Unturned(mark_, mark, end)) - ToneTerm(space_, Unturned(space_, space, end)));
 }
 
@@ -462,18 +501,28 @@ void CharacterSync::Learn(const SoftCharacter& c) {
     };
     terms(mark_, quickMark_);
     terms(space_, quickSpace_);
+    quietEnergy_ = static_cast<float>(QuietShare * std::min(mark_.On, space_.On));
     if (!quickLearnt_ && learned_ >= 4 * Bits) {
         quickLearnt_ = true;
-        research_ = true;
+        if (searched_ < Ring - 2 * DecisionLag) {
+            restart_ = true;
+        } else {
+            research_ = true;
+            out_->insert(out_->end(), held_.begin(), held_.end());
+            held_.clear();
+        }
     }
 }
 
 void CharacterSync::Run(std::vector<SoftCharacter>& out, bool final) {
+    out_ = &out;
     // The search runs as far as every bit of a character starting there is in.
     const std::int64_t reach = fe_.Produced() - static_cast<std::int64_t>(std::ceil((Bits + 1) * period_)) - 2;
     Search(reach);
     if (final) {
         Decide(searched_, out);
+        out.insert(out.end(), held_.begin(), held_.end());
+        held_.clear();
         return;
     }
     Decide(searched_ - DecisionLag, out);

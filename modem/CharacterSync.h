@@ -118,9 +118,13 @@ private:
     int followed_ = 0;  // characters since the last resync
     bool research_ = false;  // the period or the ratios changed under the search's feet
     bool quickLearnt_ = false;
+    bool restart_ = false;   // learnt with all the audio still at hand: search it all again
+    std::vector<SoftCharacter> held_;  // characters found before the levels were learnt
+    std::vector<SoftCharacter>* out_ = nullptr;
     int learned_ = 0;
     ToneStats mark_, space_;
     QuickTerms quickMark_, quickSpace_;
+    float quietEnergy_ = 0;
     double rumble_ = 0;  // mean rumble energy over a bit's window
     double scale_ = 1;   // of the ratios, from the parity failures
     double level_ = 0;   // recent mean of both tones' energy, before anything was learnt

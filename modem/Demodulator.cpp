@@ -31,6 +31,7 @@ struct Demodulator::Impl {
         detail::LineDecoder Lines;
         bool Swapped;
         std::vector<detail::SoftCharacter> Received;
+        std::vector<DemodCharacter> Early;  // for the character sink, while no polarity is kept
         double Share = 0;  // recent share of characters with framing and parity in order
         std::uint64_t Count = 0;
     };
@@ -67,12 +68,14 @@ struct Demodulator::Impl {
                 ++chain.Count;
                 chain.Share += ((good ? 1.0 : 0.0) - chain.Share) / static_cast<double>(std::min<std::uint64_t>(chain.Count, 64));
                 chain.Lines.Add(c);
-                if (CharacterSink && Chosen == static_cast<int>(i)) {
+                if (CharacterSink) {
                     DemodCharacter out;
                     out.Seconds = (c.Start - Delay()) / detail::WorkingRate;
                     out.Value = c.Value;
                     out.BitLlr = c.Llr;
-                    CharacterSink(out);
+                    // Before a polarity is kept, each one's characters wait.
+                    if (Chosen == static_cast<int>(i)) CharacterSink(out);
+                    else if (Chosen < 0) chain.Early.push_back(out);
                 }
             }
             chain.Received.clear();
@@ -105,6 +108,8 @@ struct Demodulator::Impl {
                          : 1;
         if (Chosen < 0) return;
         Deliver();
+        if (CharacterSink)
+            for (const DemodCharacter& c : Chains[static_cast<std::size_t>(Chosen)]->Early) CharacterSink(c);
         if (Chosen == 1) std::swap(Chains[0], Chains[1]);
         Chains.resize(1);
         Chosen = 0;

@@ -42,7 +42,7 @@ public:
     // Working samples produced so far; sample n is valid from Produced() -
     // History up to Produced() - 1.
     std::int64_t Produced() const { return produced_; }
-    static constexpr std::int64_t History = 1 << 13;
+    static constexpr std::int64_t History = 1 << 15;
 
     // The correlations whose window ends just after working sample n - 1,
     // that is, covering samples n - 8 .. n - 1; and the same at a fractional
