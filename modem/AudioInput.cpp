@@ -427,7 +427,7 @@ public:
         bytes_.resize(count * width);
         // Whole samples only: a piece of one waits for its other bytes.
         std::size_t have = carried_.size();
-        std::memcpy(bytes_.data(), carried_.data(), have);
+        if (have > 0) std::memcpy(bytes_.data(), carried_.data(), have);
         while (have < width) {
             const std::int64_t got = read_(bytes_.data() + have, bytes_.size() - have, reason);
             if (got < 0) return -1;

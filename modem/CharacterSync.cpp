@@ -15,6 +15,8 @@ constexpr double Step = 1.0 / 16;       // bits
 // Characters are decided this many working samples behind the search's
 // front: by then the paths through them have merged.
 constexpr std::int64_t DecisionLag = 40 * Bits * SamplesPerBit;
+// The search decides every so many working samples.
+constexpr std::int64_t DecisionStep = 256;
 constexpr double NoPath = -1e300;
 // Working samples the front end's filters take to fill.
 constexpr std::int64_t Settle = 64;
@@ -30,6 +32,8 @@ constexpr int PhaseBits = 24;
 constexpr double NoiseFloor = 1e-3;
 // A window whose energy is below this share of the weaker tone's counts as quiet.
 constexpr double QuietShare = 0.05;
+// Rumble above this many times its usual level counts as a click.
+constexpr double RumbleMargin = 6;
 // Before anything is learnt, the ratios are scaled to the recent level of
 // both tones, but never to less than this correlator energy (full scale 1;
 // a tone at -70 dBFS gives about 1e-6): the near silence an MP3 encoder puts
@@ -85,7 +89,11 @@ float CharacterSync::QuickLlr(std::int64_t end) {
     // which would pit two hypotheses that both fit it badly, counts for
     // little.
     const float energy = m * m + s * s;
-    return energy < quietEnergy_ ? llr * energy / quietEnergy_ : llr;
+    const float quiet = energy < quietEnergy_ ? energy / quietEnergy_ : 1.0f;
+    // A click's noise weakens the evidence about as it adds to the noise.
+    const double click = ClickNoise(static_cast<double>(end));
+    const double steady = std::min(NoiseOf(mark_), NoiseOf(space_));
+    return static_cast<float>(llr * quiet * steady / (steady + click));
 }
 
 // The Viterbi search up to (not including) working sample upTo.
@@ -391,9 +399,10 @@ std::complex<double> CharacterSync::Unturned(ToneStats& tone, Complex z, double 
 // as far as its phasor tells it: a von Mises prior of concentration kappa
 // about the phasor's angle, which the correlation's own evidence 2 a z / s2
 // joins. kappa 0 gives the non-coherent ratio, a large one the coherent.
-double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z) const {
-    const double noise = NoiseOf(tone);
-    const double power = std::max(tone.On - noise, 0.01 * tone.On);
+double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z, double click) const {
+    const double steady = NoiseOf(tone);
+    const double power = std::max(tone.On - steady, 0.01 * tone.On);
+    const double noise = steady + click;
     const double amplitude = std::sqrt(power);
     double kappa = 0;
     std::complex<double> direction{};
@@ -404,7 +413,7 @@ double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z) co
         // most what averaging Bits samples of a + noise allows, 2 N |P|^2 / s2.
         const double r = std::clamp(tone.Consistency, 0.0, 0.995);
         const double n = std::min<double>(tone.Bits, 2 * PhaseBits);
-        kappa = std::min(r * (2 - r * r) / (1 - r * r), 2 * n * std::norm(tone.Phasor) / noise);
+        kappa = std::min(r * (2 - r * r) / (1 - r * r), 2 * n * std::norm(tone.Phasor) / steady);
         direction = std::polar(kappa, std::arg(tone.Phasor));
     }
     return LogBesselI0(std::abs(2 * amplitude / noise * z + direction)) - LogBesselI0(kappa) - power / noise;
@@ -412,8 +421,23 @@ double CharacterSync::ToneTerm(const ToneStats& tone, std::complex<double> z) co
 
 float CharacterSync::BitLlr(Complex mark, Complex space, double end) {
     if (learned_ < 4 * Bits) return static_cast<float>(8 * (std::abs(mark) - std::abs(space)) / std::sqrt(level_ + LevelFloor));
-    return static_cast<float>(ToneTerm(mark_, Unturned(mark_, mark, end)) - ToneTerm(space_, Unturned(space_, space, end)));
+    const double click = ClickNoise(end);
+    return static_cast<float>(ToneTerm(mark_, Unturned(mark_, mark, end), click) -
+                              ToneTerm(space_, Unturned(space_, space, end), click));
 }
+
+// The energy below 450 Hz in the window ending there, above twice its usual
+// level: an FM receiver's click near threshold, which the beacon's tones do
+// not bring.
+double CharacterSync::RumbleExcess(double end) const {
+    if (!options_.RumbleNoise) return 0;
+    const double rumble = fe_.Rumble(static_cast<std::int64_t>(std::lround(end)));
+    return std::max(0.0, rumble - RumbleMargin * rumbleMean_);
+}
+
+// The noise a click adds to each tone's correlation, learnt as what the
+// rumble's excess brings to the energy of the tone that is off.
+double CharacterSync::ClickNoise(double end) const { return clickGain_ * RumbleExcess(end); }
 
 void CharacterSync::Measure(double start, SoftCharacter& c) {
     c.Start = start;
@@ -463,6 +487,19 @@ void CharacterSync::Learn(const SoftCharacter& c) {
         const double end = c.Start + (k + 1) * period_ + 0.5;
         const Complex mz = Mark(end), sz = Space(end);
         const double m = std::norm(mz), s = std::norm(sz);
+        if (options_.RumbleNoise) {
+            // The usual rumble, held from following a click far; and how much
+            // the off tone's energy rises with the rumble's excess.
+            const double rumble = fe_.Rumble(static_cast<std::int64_t>(std::lround(end)));
+            rumbleMean_ += (std::min(rumble, 4 * rumbleMean_ + 1e-12) - rumbleMean_) / (learned_ < 200 ? learned_ / 2 + 2 : 200);
+            const double excess = RumbleExcess(end);
+            if (excess > 0) {
+                const double off = (one ? s : m) - NoiseOf(one ? space_ : mark_);
+                clickCross_ += (off * excess - clickCross_) / 64;
+                clickSquare_ += (excess * excess - clickSquare_) / 64;
+                clickGain_ = clickSquare_ > 0 ? std::max(0.0, clickCross_ / clickSquare_) : 0;
+            }
+        }
         // Each tone's phasor from its own bits.
         ToneStats& own = one ? mark_ : space_;
         const std::complex<double> z = Unturned(own, one ? mz : sz, end);
@@ -516,16 +553,21 @@ void CharacterSync::Learn(const SoftCharacter& c) {
 
 void CharacterSync::Run(std::vector<SoftCharacter>& out, bool final) {
     out_ = &out;
-    // The search runs as far as every bit of a character starting there is in.
+    // The search runs as far as every bit of a character starting there is
+    // in, and decides at fixed samples: how the audio was cut into blocks
+    // changes nothing of what is decided.
     const std::int64_t reach = fe_.Produced() - static_cast<std::int64_t>(std::ceil((Bits + 1) * period_)) - 2;
-    Search(reach);
+    while (checkpoint_ <= reach) {
+        Search(checkpoint_);
+        Decide(checkpoint_ - DecisionLag, out);
+        checkpoint_ += DecisionStep;
+    }
     if (final) {
+        Search(reach);
         Decide(searched_, out);
         out.insert(out.end(), held_.begin(), held_.end());
         held_.clear();
-        return;
     }
-    Decide(searched_ - DecisionLag, out);
 }
 
 }  // namespace orbilog::modem::detail

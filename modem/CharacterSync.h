@@ -41,7 +41,7 @@ struct SyncOptions {
     bool Swapped = false;     // mark on 1200 Hz
     double LoopGain = 0.25;   // of the start time, from where the last character foretold it to where it was seen
     bool Coherent = true;     // track each tone's phase when the tones keep it
-    bool RumbleNoise = true;  // the energy below 450 Hz raises a bit's noise
+    bool RumbleNoise = false;  // the energy below 450 Hz raises a bit's noise (measured: no gain)
     double IdleAfterCharacter = 1e-3;  // chance that idle follows a character
     double StartFromIdle = 1e-4;       // chance per working sample that a character starts out of idle
 };
@@ -73,7 +73,9 @@ private:
         double Turn = 0, TurnAt = 0;
     };
     std::complex<double> Unturned(ToneStats& tone, Complex z, double end);
-    double ToneTerm(const ToneStats& tone, std::complex<double> z) const;
+    double ToneTerm(const ToneStats& tone, std::complex<double> z, double click) const;
+    double RumbleExcess(double end) const;
+    double ClickNoise(double end) const;
     double NoiseOf(const ToneStats& tone) const;
 
     Complex Mark(double end) const;
@@ -110,6 +112,7 @@ private:
     // character of that many samples that ended there.
     std::vector<std::uint8_t> startFrom_, idleFrom_;
     std::int64_t searched_ = 0;   // samples n < searched_ have their scores
+    std::int64_t checkpoint_ = 512;  // where the search decides next
     std::int64_t quick_ = 0;      // samples n < quick_ have their quick ratio
     std::int64_t emittedUpTo_ = -1;  // starts at or before this were decided
     std::int64_t lastCoarse_ = -1000000;  // the search's start of the last character given out
@@ -125,7 +128,8 @@ private:
     ToneStats mark_, space_;
     QuickTerms quickMark_, quickSpace_;
     float quietEnergy_ = 0;
-    double rumble_ = 0;  // mean rumble energy over a bit's window
+    double rumbleMean_ = 0;  // the usual energy below 450 Hz in a bit's window
+    double clickCross_ = 0, clickSquare_ = 0, clickGain_ = 0;
     double scale_ = 1;   // of the ratios, from the parity failures
     double level_ = 0;   // recent mean of both tones' energy, before anything was learnt
 };

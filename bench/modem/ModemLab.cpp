@@ -10,7 +10,7 @@
 //     --rate HZ --tilt DB --clock PCT --swap --discontinuous --dc X --clip D
 //     --fm CN --deemph US --gaps P --level A     as orbilog-modsim
 //     --posterior P --repair C --other W --no-structure --loop-gain G
-//     --no-coherent --no-rumble --no-bandpass --soxr Q --polarity N
+//     --no-coherent --rumble --no-bandpass --soxr Q --polarity N
 //     --dump FILE      the demodulated text of the last run
 
 #include <algorithm>
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         else if (arg == "--discontinuous") beacon.PhaseContinuous = false;
         else if (arg == "--no-structure") tuning.RowStructure = false;
         else if (arg == "--no-coherent") tuning.Coherent = false;
-        else if (arg == "--no-rumble") tuning.RumbleNoise = false;
+        else if (arg == "--rumble") tuning.RumbleNoise = true;
         else if (arg == "--no-bandpass") tuning.BandPass = false;
         else if (arg == "--verbose") verbose = true;
         else if (arg == "--calibrate") calibrate = true;

@@ -63,7 +63,7 @@ struct DemodTuning {
     bool BandPass = true;
     double LoopGain = 0.15;
     bool Coherent = true;
-    bool RumbleNoise = true;
+    bool RumbleNoise = false;
     double FieldPosterior = 0.99;
     double RepairLimit = 1e9;
     double OtherWeight = 1e-3;
