@@ -23,6 +23,13 @@ constexpr std::int64_t Settle = 64;
 // The cost of a character a sample shorter or longer than the bit rate makes it.
 constexpr double LengthCost = 2;
 constexpr double CalibrationStep = 0.02;
+// Matched to the parity failures, the ratios still claim too much in their
+// tails, where a field's few wrong bits come together (a tone's phasor gone
+// astray, timing off); they are taken at this share. Measured on 8 passes
+// of 20 frames: at 1.0 (0.9, 0.8, 0.7, 0.6), 7 (3, 1, 1, 0) fields wrong yet
+// passing of 11,129 at 4 dB, 7 (5, 5, 2, 1) at 5 dB, and 11,033 (11,079,
+// 11,104, 11,116, 11,112) right at 7.5 dB.
+constexpr double TailDiscount = 0.7;
 // A resync fits the start and the bit period to this many characters of the run it begins.
 constexpr int AcquireCharacters = 16;
 // How far the bit rate may be off 1200 baud: a beacon's clock of 3 %, and room.
@@ -466,7 +473,7 @@ void CharacterSync::Calibrate(SoftCharacter& c) {
     const double foretold = (1 - product) / 2;
     const double seen = ones % 2 == 1 ? 1.0 : 0.0;
     scale_ = std::clamp(scale_ * std::exp(CalibrationStep * (foretold - seen)), 0.3, 1.5);
-    for (float& l : c.Llr) l = static_cast<float>(l * scale_);
+    for (float& l : c.Llr) l = static_cast<float>(l * scale_ * TailDiscount);
 }
 
 // Learns each tone's level on its own bits and its noise on the other's,

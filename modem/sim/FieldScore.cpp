@@ -97,24 +97,43 @@ FieldScore ScoreFields(std::string_view sentLog, std::string_view receivedLog,
     score.Headers = static_cast<long>(sent.size());
 
     // Every row of the sent log: its frame and every field's text by
-    // channel, with whether it passed there.
+    // channel, with whether it passed there. A line the decoder refused for
+    // its length (a character too many or too few) is kept too, its fields
+    // failing: a demodulator that lost or gained a character there may pass
+    // the fields before the damage, which were sent as they are.
     struct SentRow {
         std::size_t Frame;
         std::map<int, SentField> Fields;
     };
     std::vector<SentRow> sentRows;
-    for (std::size_t k = 0; k < sent.size(); ++k)
-        for (const std::string& row : sent[k].Rows) {
-            const int digit = RowDigit(row);
-            if (digit < 0) continue;
-            const std::array<RowField, 10> described = DescribeRow(row);
-            SentRow entry{k, {}};
-            for (std::size_t f = 0; f < 10; ++f) {
-                entry.Fields[digit * 10 + static_cast<int>(f)] = {row.substr(6 * f, 6), described[f].Good};
-                score.Fields += described[f].Good;
-            }
-            sentRows.push_back(std::move(entry));
+    std::size_t frame = 0, decoded = 0;
+    bool inFrames = false;
+    for (std::size_t start = 0; start < sentLog.size();) {
+        std::size_t end = sentLog.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = sentLog.size();
+        const std::string line(sentLog.substr(start, end - start));
+        start = end + 1;
+        if (line.find(FrameHeaderMarker) != std::string::npos) {
+            if (inFrames) ++frame;
+            inFrames = true;
+            decoded = 0;
+            continue;
         }
+        if (!inFrames || frame >= sent.size() || line.size() < 55 || line.size() > 65) continue;
+        const int digit = RowDigit(line.substr(0, std::min<std::size_t>(line.size(), 60)));
+        if (digit < 0) continue;
+        SentRow entry{frame, {}};
+        // The rows the decoder took, in order, are those of the parse.
+        const bool taken = decoded < sent[frame].Rows.size() && sent[frame].Rows[decoded] == line;
+        if (taken) ++decoded;
+        const std::array<RowField, 10> described = DescribeRow(taken ? line : std::string(60, ' '));
+        for (std::size_t f = 0; f < 10 && 6 * f + 6 <= line.size(); ++f) {
+            const bool passed = taken && described[f].Good;
+            entry.Fields[digit * 10 + static_cast<int>(f)] = {line.substr(6 * f, 6), passed};
+            score.Fields += passed;
+        }
+        sentRows.push_back(std::move(entry));
+    }
     // Every received row with a field that passes, and the header before it.
     struct ReceivedRow {
         std::size_t Header;  // index into received
