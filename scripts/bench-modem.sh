@@ -13,6 +13,7 @@
 #
 #   bash scripts/bench-modem.sh [PASSES]
 set -euo pipefail
+export LC_ALL=C  # the figures are written with a decimal point, whatever the user's locale
 cd "$(dirname "$0")/.."
 passes=${1:-8}
 
