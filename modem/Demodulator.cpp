@@ -40,7 +40,6 @@ struct Demodulator::Impl {
         : Rate(rate), Fe(rate, detail::FrontEndOptions{tuning.ResamplerQuality, tuning.BandPass}) {
         detail::LineOptions lines;
         lines.FieldPosterior = tuning.FieldPosterior;
-        lines.RepairLimit = tuning.RepairLimit;
         lines.OtherWeight = tuning.OtherWeight;
         lines.Corruption = tuning.Corruption;
         lines.RowStructure = tuning.RowStructure;

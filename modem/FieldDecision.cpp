@@ -69,9 +69,6 @@ FieldChoice ChooseField(const std::array<const CharacterLogs*, 6>& characters, c
     const double each = (1 - w) / std::pow(10.0, freeDigits);
     const double other = w * std::pow(128.0, -6);
     choice.Posterior = (each * std::exp(bestLog) + other * std::exp(bestLog)) / (each * passing + other);
-    double hard = 0;
-    for (const CharacterLogs* logs : characters) hard += *std::max_element(logs->begin(), logs->end());
-    choice.RepairCost = hard - bestLog;
     // A character may also have been sent otherwise than the field called
     // for (a damaged log, a status word in hexadecimal): with the chance
     // `Corruption`, as any of the 128 values. Best is what was sent only if

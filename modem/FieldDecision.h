@@ -19,9 +19,6 @@ struct FieldChoice {
     // with a small weight, any six characters at all; and that none of its
     // characters was sent as another.
     double Posterior = 0;
-    // How much less likely (natural log) the characters are under Best than
-    // under each character's own most likely value.
-    double RepairCost = 0;
 };
 
 struct FieldPrior {

@@ -158,7 +158,7 @@ void LineDecoder::WriteRow() {
         prior.Corruption = options_.Corruption;
         const FieldChoice choice = ChooseField(chars, prior);
         char* field = &row[6 * k];
-        if (choice.Posterior >= options_.FieldPosterior && choice.RepairCost <= options_.RepairLimit) {
+        if (choice.Posterior >= options_.FieldPosterior) {
             std::copy(choice.Best.begin(), choice.Best.end(), field);
         } else {
             // Not sure enough: what came, where it came sure, else the best

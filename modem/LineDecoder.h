@@ -16,7 +16,6 @@ namespace orbilog::modem::detail {
 
 struct LineOptions {
     double FieldPosterior = 0.99;  // a field is decided only this sure
-    double RepairLimit = 1e9;      // and when its characters cost at most this (natural log) to repair
     double OtherWeight = 1e-3;     // see FieldPrior
     double Corruption = 1e-3;      // see FieldPrior
     bool RowStructure = true;      // a row's channels run j0..j9

@@ -9,7 +9,7 @@
 //     --frames N       frames of each log (20)
 //     --rate HZ --tilt DB --clock PCT --swap --discontinuous --dc X --clip D
 //     --fm CN --deemph US --gaps P --level A     as orbilog-modsim
-//     --posterior P --repair C --other W --no-structure --loop-gain G
+//     --posterior P --corruption C --other W --no-structure --loop-gain G
 //     --no-coherent --rumble --no-bandpass --soxr Q --polarity N
 //     --dump FILE      the demodulated text of the last run
 
@@ -107,7 +107,6 @@ int main(int argc, char** argv) {
             else if (arg == "--gaps") beacon.CharGapChance = v;
             else if (arg == "--level") beacon.Amplitude = v;
             else if (arg == "--posterior") tuning.FieldPosterior = v;
-            else if (arg == "--repair") tuning.RepairLimit = v;
             else if (arg == "--other") tuning.OtherWeight = v;
             else if (arg == "--corruption") tuning.Corruption = v;
             else if (arg == "--loop-gain") tuning.LoopGain = v;

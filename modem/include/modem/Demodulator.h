@@ -65,7 +65,6 @@ struct DemodTuning {
     bool Coherent = true;
     bool RumbleNoise = false;
     double FieldPosterior = 0.99;
-    double RepairLimit = 1e9;
     double OtherWeight = 1e-3;
     double Corruption = 1e-3;
     bool RowStructure = true;
