@@ -15,10 +15,12 @@ set -euo pipefail
 # present beside it, so naming it makes every machine configure alike.
 
 # Building and running: the desktop program, orbilog-decode and its archive
-# (SQLite, and libgcrypt for the logs' SHA-256).
+# (SQLite, and libgcrypt for the logs' SHA-256), and orbilog-demod
+# (libsndfile and libmpg123 read recordings, libsoxr resamples them).
 run_packages=(
   g++ cmake make pkg-config
   libsqlite3-dev libgcrypt20-dev
+  libsndfile1-dev libmpg123-dev libsoxr-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
 )
 
@@ -26,13 +28,15 @@ run_packages=(
 # output with; clang and its sanitizer runtime for the fuzz targets; Google
 # Benchmark and GNU time for the benchmarks; strace, the sqlite3 shell and
 # the locales the tests run under; dpkg-dev, file, desktop-file-utils and
-# appstream for the package checks.
+# appstream for the package checks; LAME for the MP3 recordings of the
+# demodulator's tests, and minimodem and gnuplot for its benchmark.
 test_packages=(
   libgtest-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   libbenchmark-dev time
   strace sqlite3 locales
   dpkg-dev file desktop-file-utils appstream
+  libmp3lame-dev minimodem gnuplot-nox
 )
 
 wanted=("${run_packages[@]}")

@@ -1,0 +1,130 @@
+// orbilog-modsim: the beacon's audio of a raw log, through a simulated
+// channel, written as a recording; and the score of a demodulated log
+// against the log that was sent.
+//
+//   orbilog-modsim [OPTIONS] LOG OUT
+//       --rate HZ        sample rate (48000)
+//       --form FORM      wav16 wav8 wavf flac ogg mp3 mp3-noxing mp3-id3 s16 u8 f32 (wav16)
+//       --ebn0 DB        white noise at this Eb/N0 (none)
+//       --tilt DB        the 2400 Hz tone this much stronger (weaker when negative)
+//       --clock PCT      the beacon's clock this many percent fast (slow when negative)
+//       --swap           tones swapped: mark 1200 Hz, space 2400 Hz
+//       --discontinuous  a random phase at every change of tone
+//       --dc X           DC offset (full scale 1)
+//       --clip DRIVE     the audio times DRIVE, clipped at full scale
+//       --fm CN          an FM link at this C/N in dB (15 kHz), de-emphasis 75 us
+//       --deemph US      the de-emphasis time constant (75)
+//       --level A        amplitude of the 1200 Hz tone (0.5)
+//       --gaps P         chance of a short idle after any character (0)
+//       --stereo MODE    two channels: "same", or "left" (right silent), "noisy" (right noise only)
+//       --seed S
+//   orbilog-modsim --score SENT RECEIVED
+//       prints: fields right wrong-passing headers found
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "BeaconSim.h"
+#include "FieldScore.h"
+
+namespace {
+
+using namespace orbilog::modem::sim;
+
+int Usage() {
+    std::fputs("Usage: orbilog-modsim [OPTIONS] LOG OUT\n       orbilog-modsim --score SENT RECEIVED\n", stderr);
+    return 2;
+}
+
+bool Number(const char* text, double& value) {
+    const std::string_view s(text);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return error == std::errc() && end == s.data() + s.size();
+}
+
+std::string ReadAll(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--score") {
+        const FieldScore s = ScoreFields(ReadAll(argv[2]), ReadAll(argv[3]));
+        std::printf("%ld %ld %ld %ld %ld\n", s.Fields, s.Right, s.WrongPassing, s.Headers, s.HeadersFound);
+        return 0;
+    }
+    BeaconOptions beacon;
+    ChannelOptions channel;
+    FileForm form = FileForm::Wav16;
+    std::string stereo;
+    const char* in = nullptr;
+    const char* out = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool more = i + 1 < argc;
+        double v = 0;
+        if (arg == "--swap") beacon.SwapTones = true;
+        else if (arg == "--discontinuous") beacon.PhaseContinuous = false;
+        else if (arg == "--form" && more) {
+            if (!FileFormNamed(argv[++i], form)) return Usage();
+        } else if (arg == "--stereo" && more) stereo = argv[++i];
+        else if (more && arg.starts_with("--") && Number(argv[i + 1], v)) {
+            ++i;
+            if (arg == "--rate") beacon.SampleRate = v;
+            else if (arg == "--ebn0") channel.EbN0Db = v;
+            else if (arg == "--tilt") beacon.TiltDb = v;
+            else if (arg == "--clock") beacon.ClockError = v / 100;
+            else if (arg == "--dc") channel.DcOffset = v;
+            else if (arg == "--clip") channel.ClipDrive = v;
+            else if (arg == "--fm") channel.FmCnDb = v;
+            else if (arg == "--deemph") channel.DeemphasisMicroseconds = v;
+            else if (arg == "--level") beacon.Amplitude = v;
+            else if (arg == "--gaps") beacon.CharGapChance = v;
+            else if (arg == "--seed") {
+                beacon.Seed = static_cast<std::uint64_t>(v);
+                channel.Seed = static_cast<std::uint64_t>(v) * 7919 + 1;
+            } else return Usage();
+        } else if (!arg.starts_with("--") && !in) in = argv[i];
+        else if (!arg.starts_with("--") && !out) out = argv[i];
+        else return Usage();
+    }
+    if (!in || !out) return Usage();
+    std::vector<float> audio = ModulateBeacon(ReadAll(in), beacon);
+    PassChannel(audio, beacon.SampleRate, channel);
+    int channels = 1;
+    if (!stereo.empty()) {
+        std::vector<float> two(audio.size() * 2);
+        ChannelOptions quiet;
+        quiet.EbN0Db = 0;
+        std::vector<float> noise(audio.size(), 0.0f);
+        if (stereo == "noisy") {
+            // Noise only, as loud as the signal's own noise at 0 dB Eb/N0 of a full tone.
+            std::vector<float> tone = ModulateBeacon("", beacon);
+            for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = tone.empty() ? 0.0f : tone[i % tone.size()];
+            quiet.Seed = channel.Seed + 99;
+            PassChannel(noise, beacon.SampleRate, quiet);
+            for (std::size_t i = 0; i < noise.size(); ++i) noise[i] -= tone.empty() ? 0.0f : tone[i % tone.size()];
+        }
+        for (std::size_t i = 0; i < audio.size(); ++i) {
+            two[2 * i] = audio[i];
+            two[2 * i + 1] = stereo == "same" ? audio[i] : noise[i];
+        }
+        audio.swap(two);
+        channels = 2;
+    }
+    std::string reason;
+    if (!WriteRecording(out, audio, static_cast<int>(std::lround(beacon.SampleRate)), form, reason, channels)) {
+        std::fprintf(stderr, "orbilog-modsim: %s: %s\n", out, reason.c_str());
+        return 1;
+    }
+    return 0;
+}

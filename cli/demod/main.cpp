@@ -1,0 +1,244 @@
+// orbilog-demod: demodulates the audio of the UoSAT-2 (UO-11) beacon, a
+// recording or raw samples from a pipe, into a raw telemetry log.
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "Console.h"
+#include "DemodTerminal.h"
+#include "telemetry/LogInput.h"
+#include "OrbilogVersion.h"
+#include "output/OutputWriter.h"
+#include "modem/Recording.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orbilog-demod [-o LOG] RECORDING\n"
+    "       orbilog-demod --rate HZ [--format s16|u8|f32] [-o LOG] -\n"
+    "       orbilog-demod --help | --version\n"
+    "\n"
+    "Demodulates the 1200-baud audio beacon of UoSAT-2 (UO-11) into a raw\n"
+    "telemetry log, as orbilog-decode reads it. A RECORDING is WAV, FLAC, Ogg,\n"
+    "AIFF or MP3, known by its content, at any sample rate from 8000 Hz; of\n"
+    "several channels, their mean when they carry the same sound, else the one\n"
+    "with most of its sound in the beacon's band. A RECORDING of - is raw\n"
+    "samples on standard input, one channel, little-endian, at the rate given:\n"
+    "each line of the log is written as it completes. After -- an argument is\n"
+    "a RECORDING. A field the demodulator is not sure of is written so that it\n"
+    "fails its check.\n"
+    "\n"
+    "  -o LOG       write the log to LOG instead of standard output\n"
+    "  --rate HZ    the sample rate of raw samples on standard input\n"
+    "  --format F   their form: s16 (signed 16-bit, the default), u8 or f32\n"
+    "  --help       this text\n"
+    "  --version    the version: orbilog-demod " ORBILOG_VERSION "\n"
+    "\n"
+    "  rtl_fm -M fm -f 145.826M -s 48k | orbilog-demod --rate 48000 - | orbilog-decode --follow -\n"
+    "\n"
+    "Exit status: 0 when the audio was demodulated, 1 when it cannot be read or\n"
+    "decoded or the log cannot be written (a line on standard error names it and\n"
+    "the reason; from a file, nothing is written then), 2 for wrong usage.\n";
+
+int UsageError(std::string_view message) {
+    std::cerr << "orbilog-demod: " << message << "\n\n" << kUsage;
+    return 2;
+}
+
+int Print(std::string_view text) {
+    orbilog::output::OutputWriter out(stdout);
+    out.Put(text);
+    if (out.Flush()) return 0;
+    std::cerr << "orbilog-demod: write error: " << out.Error() << "\n";
+    return 1;
+}
+
+int InputError(const std::string& path, const std::string& reason) {
+    std::cerr << "orbilog-demod: " << path << ": " << reason << "\n";
+    return 1;
+}
+
+struct Options {
+    std::string Input;
+    std::string Output;  // empty: standard output
+    bool HasRate = false;
+    double Rate = 0;
+    orbilog::modem::SampleFormat Format = orbilog::modem::SampleFormat::S16;
+    bool HasFormat = false;
+};
+
+// A line on standard error, rewritten in place, while a long recording is
+// demodulated onto a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::string path) : path_(std::move(path)), shown_(orbilog::cli::ErrorIsTerminal()) {}
+    ~ProgressLine() { Clear(); }
+
+    // fraction of the input read; seconds of audio demodulated so far.
+    void Show(double fraction, double seconds) {
+        if (!shown_ || fraction < 0 || seconds < ShortestShown) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (written_ && now - last_ < std::chrono::milliseconds(200)) return;
+        last_ = now;
+        char percent[8];
+        const auto end = std::to_chars(percent, percent + sizeof percent, static_cast<int>(fraction * 100)).ptr;
+        std::cerr << "\rorbilog-demod: " << path_ << ": " << std::string_view(percent, static_cast<std::size_t>(end - percent))
+                  << " %" << std::flush;
+        written_ = true;
+    }
+    void Clear() {
+        if (!written_) return;
+        std::cerr << "\r\033[K" << std::flush;
+        written_ = false;
+    }
+
+private:
+    static constexpr double ShortestShown = 5;  // seconds of audio: a shorter recording shows none
+    std::string path_;
+    bool shown_;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
+
+// Writes text to LOG through a file beside it that takes LOG's name only when
+// all is written, so that a failure leaves nothing behind.
+int WriteLog(const std::string& path, std::string_view text) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path partial = target;
+    partial += ".orbilog-demod-partial";
+    std::FILE* file = std::fopen(partial.string().c_str(), "wb");
+    if (!file) {
+        std::cerr << "orbilog-demod: " << path << ": " << std::generic_category().message(errno) << "\n";
+        return 1;
+    }
+    orbilog::output::OutputWriter out(file);
+    out.Put(text);
+    const bool written = out.Flush();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed) fs::rename(partial, target, error);
+    if (!written || !closed || error) {
+        std::cerr << "orbilog-demod: write error: "
+                  << (!written ? out.Error() : error ? error.message() : std::generic_category().message(errno)) << "\n";
+        fs::remove(partial, error);
+        return 1;
+    }
+    return 0;
+}
+
+int DemodulateFile(const Options& options) {
+    std::string text;
+    ProgressLine progress(options.Input);
+    const orbilog::modem::DemodOutcome outcome = orbilog::modem::DemodulateRecording(
+        options.Input, [&](std::string_view line) { text.append(line); },
+        [&](double fraction, double seconds) {
+            progress.Show(fraction, seconds);
+            return true;
+        });
+    progress.Clear();
+    if (!outcome.Ok) return InputError(options.Input, outcome.Reason);
+    if (!options.Output.empty()) return WriteLog(options.Output, text);
+    return Print(text);
+}
+
+int DemodulateStandardInput(const Options& options) {
+    namespace fs = std::filesystem;
+    if (const std::string problem = orbilog::modem::SampleRateProblem(options.Rate); !problem.empty())
+        return InputError("-", problem);
+    std::FILE* file = stdout;
+    if (!options.Output.empty()) {
+        file = std::fopen(options.Output.c_str(), "wb");
+        if (!file) {
+            std::cerr << "orbilog-demod: " << options.Output << ": " << std::generic_category().message(errno) << "\n";
+            return 1;
+        }
+    }
+    int status = 0;
+    {
+        orbilog::output::OutputWriter out(file);
+        orbilog::StandardInput input;
+        const orbilog::modem::DemodOutcome outcome = orbilog::modem::DemodulateRawSamples(
+            input, options.Rate, options.Format,
+            [&](std::string_view line) {
+                out.Put(line);
+                out.Flush();  // each line as it completes
+            },
+            [&](double, double) { return !out.Failed(); });
+        if (out.Failed() || !out.Flush()) {
+            std::cerr << "orbilog-demod: write error: " << out.Error() << "\n";
+            status = 1;
+        } else if (!outcome.Ok) {
+            status = InputError("-", outcome.Reason);
+        }
+    }
+    if (file != stdout) {
+        if (std::fclose(file) != 0 && status == 0) {
+            std::cerr << "orbilog-demod: write error: " << std::generic_category().message(errno) << "\n";
+            status = 1;
+        }
+        std::error_code error;
+        if (status != 0) fs::remove(options.Output, error);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const std::vector<std::string> args = orbilog::cli::PrepareConsole(argc, argv);
+
+    Options options;
+    bool endOfOptions = false, hasInput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool more = i + 1 < args.size();
+        if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (hasInput) return UsageError("more than one RECORDING given");
+            options.Input = arg;
+            hasInput = true;
+        } else if (arg == "--") {
+            endOfOptions = true;
+        } else if (arg == "--help") {
+            return Print(kUsage);
+        } else if (arg == "--version") {
+            return Print("orbilog-demod " ORBILOG_VERSION "\n");
+        } else if (arg == "-o") {
+            if (!more) return UsageError("-o needs a LOG");
+            if (!options.Output.empty()) return UsageError("-o given more than once");
+            options.Output = args[++i];
+            if (options.Output.empty()) return UsageError("-o needs a LOG");
+        } else if (arg == "--rate") {
+            if (!more) return UsageError("--rate needs HZ");
+            if (options.HasRate) return UsageError("--rate given more than once");
+            const std::string& text = args[++i];
+            const char* begin = text.data();
+            const char* end = begin + text.size();
+            const auto [stop, error] = std::from_chars(begin, end, options.Rate);
+            if (error != std::errc() || stop != end) return UsageError("--rate needs a number of hertz, not " + text);
+            options.HasRate = true;
+        } else if (arg == "--format") {
+            if (!more) return UsageError("--format needs s16, u8 or f32");
+            if (options.HasFormat) return UsageError("--format given more than once");
+            if (!orbilog::modem::SampleFormatNamed(args[++i], options.Format))
+                return UsageError("--format needs s16, u8 or f32, not " + args[i]);
+            options.HasFormat = true;
+        } else {
+            return UsageError("unknown option " + std::string(arg));
+        }
+    }
+    if (!hasInput) return UsageError("no RECORDING given");
+    const bool standardInput = options.Input == "-" && !endOfOptions;
+    if (standardInput && !options.HasRate) return UsageError("raw samples on standard input need --rate");
+    if (!standardInput && (options.HasRate || options.HasFormat))
+        return UsageError("--rate and --format are for raw samples on standard input (-)");
+    return standardInput ? DemodulateStandardInput(options) : DemodulateFile(options);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Recordings read as mono samples: WAV, FLAC, Ogg and AIFF with libsndfile,
+// MP3 with libmpg123, each known by its first bytes, never by its name; and
+// raw samples (s16, u8, f32) at a given rate from a stream. A recording of
+// several channels gives their mean when they carry the same sound, else
+// the one whose sound lies most in the beacon's band.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orbilog::modem::detail {
+
+// Bytes that can be read at any offset: a file or a block of memory.
+class ByteInput {
+public:
+    virtual ~ByteInput() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Up to count bytes from offset: how many were read (0 at the end), or
+    // -1 with reason set.
+    virtual std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::string& reason) = 0;
+};
+
+// A regular file; null with reason set when it cannot be opened or is no
+// regular file.
+std::unique_ptr<ByteInput> OpenFileInput(const std::string& path, std::string& reason);
+// Bytes in memory, which must outlive the input.
+std::unique_ptr<ByteInput> MemoryInput(std::string_view bytes);
+
+enum class RecordingKind { None, Wav, Aiff, Flac, Ogg, Mp3 };
+
+// What the first bytes of a file say it is.
+RecordingKind SniffRecording(std::string_view firstBytes);
+
+// Mono samples from a recording or a stream, in blocks.
+class AudioReader {
+public:
+    virtual ~AudioReader() = default;
+    double Rate() const { return rate_; }
+    // Up to count samples: how many were read (0 at the end), or -1 with
+    // reason set. A sample that is not a finite number is an error.
+    virtual std::int64_t Read(float* samples, std::size_t count, std::string& reason) = 0;
+    // How much of the recording was read, 0 to 1, or -1 when not known.
+    virtual double Progress() const { return -1; }
+
+protected:
+    double rate_ = 0;
+};
+
+// A recording of any kind SniffRecording knows; null with reason set when it
+// is empty, is no recording, is cut short, has a header larger than itself,
+// or cannot be decoded.
+std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std::string& reason);
+
+enum class RawFormat { S16, U8, F32 };
+
+// Raw samples, one channel, little-endian, from a stream of bytes read by
+// read (as ByteSource::Read: count read, 0 at the end, -1 with reason).
+std::unique_ptr<AudioReader> OpenRawSamples(
+    std::function<std::int64_t(char* buffer, std::size_t count, std::string& reason)> read, double rate,
+    RawFormat format);
+
+}  // namespace orbilog::modem::detail

@@ -1,0 +1,84 @@
+// The demodulator through the simulated beacon and channel: fields right
+// and fields wrong yet passing their check, condition by condition.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "ModemTestSupport.h"
+
+namespace orbilog::modem::testing {
+namespace {
+
+struct Condition {
+    const char* Name;
+    double Rate;
+    double EbN0Db;  // infinity: no noise
+    double TiltDb = 0;
+    double ClockPercent = 0;
+    bool Swap = false;
+    bool Continuous = true;
+    double Dc = 0;
+    double Clip = 0;
+    double FmCnDb = std::numeric_limits<double>::quiet_NaN();
+    double RightAtLeast = 1.0;  // share of the sent log's passing fields
+    bool AllHeaders = true;
+};
+
+constexpr double Clean = std::numeric_limits<double>::infinity();
+
+class ChannelTest : public ::testing::TestWithParam<Condition> {};
+
+// Five frames of a real-shaped pass: 350 fields, 22 s of audio.
+TEST_P(ChannelTest, FieldsRightAndNoneWrongYetPassing) {
+    const Condition& c = GetParam();
+    const std::string sent = PassLog(5, 11);
+    sim::BeaconOptions beacon;
+    beacon.SampleRate = c.Rate;
+    beacon.TiltDb = c.TiltDb;
+    beacon.ClockError = c.ClockPercent / 100;
+    beacon.SwapTones = c.Swap;
+    beacon.PhaseContinuous = c.Continuous;
+    sim::ChannelOptions channel;
+    channel.EbN0Db = c.EbN0Db;
+    channel.DcOffset = c.Dc;
+    channel.ClipDrive = c.Clip;
+    channel.FmCnDb = c.FmCnDb;
+    const sim::FieldScore score = sim::ScoreFields(sent, Demodulate(sent, beacon, channel));
+    ASSERT_EQ(score.Fields, 350);
+    EXPECT_GE(static_cast<double>(score.Right), c.RightAtLeast * static_cast<double>(score.Fields));
+    EXPECT_EQ(score.WrongPassing, 0);
+    if (c.AllHeaders) {
+        EXPECT_EQ(score.HeadersFound, score.Headers);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, ChannelTest,
+    ::testing::Values(Condition{"Clean48k", 48000, Clean}, Condition{"Clean11025", 11025, Clean},
+                      Condition{"Clean8k", 8000, Clean}, Condition{"TonesSwapped", 48000, Clean, 0, 0, true},
+                      Condition{"DcOffset", 48000, Clean, 0, 0, false, true, 0.3},
+                      Condition{"Clipped", 44100, Clean, 0, 0, false, true, 0, 4},
+                      Condition{"Noise9dB", 48000, 9, 0, 0, false, true, 0, 0, NAN, 0.99},
+                      Condition{"Noise12dBClockFast", 48000, 12, 0, 2, false, true, 0, 0, NAN, 0.99},
+                      Condition{"Noise12dBClockSlow", 48000, 12, 0, -2, false, true, 0, 0, NAN, 0.99},
+                      Condition{"Noise12dBMarkWeaker", 48000, 12, -6, 0, false, true, 0, 0, NAN, 0.99},
+                      Condition{"Noise12dBMarkStronger", 48000, 12, 6, 0, false, true, 0, 0, NAN, 0.99},
+                      Condition{"Noise12dBPhaseJumps", 48000, 12, 0, 0, false, false, 0, 0, NAN, 0.99},
+                      Condition{"FmLink12dB", 32000, Clean, 0, 0, false, true, 0, 0, 12, 0.99},
+                      // Deep in the noise most fields are lost; none may be made up.
+                      Condition{"Noise6dB", 48000, 6, 0, 0, false, true, 0, 0, NAN, 0.5, false},
+                      Condition{"Noise4dB", 48000, 4, 0, 0, false, true, 0, 0, NAN, 0, false}),
+    [](const ::testing::TestParamInfo<Condition>& param) { return std::string(param.param.Name); });
+
+// A log as stations have it, damaged fields, broken lines, status words in
+// hexadecimal and all, comes out as it went in, byte for byte.
+TEST(ChannelTest, SampleLogComesOutAsSent) {
+    const std::string sent = SampleLog();
+    EXPECT_EQ(Demodulate(sent, {}, {}), sent);
+}
+
+}  // namespace
+}  // namespace orbilog::modem::testing
