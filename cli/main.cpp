@@ -17,6 +17,10 @@
 #include "Follow.h"
 #include "OrbilogVersion.h"
 #include "output/OutputWriter.h"
+#include "telemetry/LogInput.h"
+#ifdef ORBILOG_WITH_RECORDINGS
+#include "modem/RecordingOpener.h"
+#endif
 
 namespace {
 
@@ -26,8 +30,10 @@ constexpr const char* kUsage =
     "       orbilog-decode --follow LOG\n"
     "       orbilog-decode --help | --version\n"
     "\n"
-    "Decodes raw UoSAT-2 (UO-11) telemetry logs and prints the result. A LOG of -\n"
-    "is standard input; after -- every argument is a LOG. At most one of --csv,\n"
+    "Decodes raw UoSAT-2 (UO-11) telemetry logs and prints the result. A LOG may\n"
+    "also be a recording of the beacon (WAV, FLAC, Ogg, AIFF or MP3, told by its\n"
+    "content), decoded as the log orbilog-demod makes of it. A LOG of - is\n"
+    "standard input; after -- every argument is a LOG. At most one of --csv,\n"
     "--sqlite and --follow is given, and that one once. A path that is not UTF-8\n"
     "is written with each such byte, and each backslash, as \\xHH.\n"
     "\n"
@@ -129,9 +135,16 @@ int main(int argc, char** argv) {
     }
     if (options.Logs.empty()) return UsageError("no LOG given");
 
+#ifdef ORBILOG_WITH_RECORDINGS
+    const orbilog::modem::RecordingOpener recordings;
+    const orbilog::SourceOpener* opener = &recordings;
+#else
+    const orbilog::SourceOpener* opener = nullptr;
+#endif
+
     if (options.Chosen == Options::Mode::Sqlite) {
 #ifdef ORBILOG_WITH_ARCHIVE
-        return orbilog::cli::ArchiveLogs(options.Archive, options.Logs, std::cerr);
+        return orbilog::cli::ArchiveLogs(options.Archive, options.Logs, std::cerr, opener);
 #else
         std::cerr << "orbilog-decode: --sqlite: this build has no SQLite archive\n";
         return 2;
@@ -140,12 +153,18 @@ int main(int argc, char** argv) {
 
     if (options.Chosen == Options::Mode::Follow) {
         if (options.Logs.size() != 1) return UsageError("--follow takes exactly one LOG");
+        if (orbilog::OpenerRecognises(opener, options.Logs.front())) {
+            std::cerr << "orbilog-decode: " << options.Logs.front()
+                      << ": a recording cannot be followed; follow what orbilog-demod makes of it: "
+                         "orbilog-demod RECORDING | orbilog-decode --follow -\n";
+            return 1;
+        }
         return orbilog::cli::FollowLog(options.Logs.front(), stderr, orbilog::cli::CatchStopSignals());
     }
 
     orbilog::output::OutputWriter out(stdout);
     const int status = orbilog::cli::DecodeLogs(
         options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
-        out, std::cerr);
+        out, std::cerr, opener);
     return Finish(out, status);
 }

@@ -91,7 +91,7 @@ TEST(DemodCliTest, RawSamplesFromAPipe) {
         const Outcome written = RunDemod(toFile, path, folder.folder());
         EXPECT_EQ(written.status, 0) << written.err;
         EXPECT_EQ(written.out, "");
-        EXPECT_EQ(ReadFile(folder.folder() + "/pass.raw"), sent);
+        EXPECT_EQ(orbilog::testing::ReadBytes(folder.folder() + "/pass.raw"), sent);
     }
 }
 
@@ -103,7 +103,7 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
     const std::string sent = PassLog(1, 4);
     std::string reason;
     ASSERT_TRUE(sim::WriteRecording(dir + "/good.wav", Audio(sent, 48000), 48000, sim::FileForm::Wav16, reason));
-    const std::string good = ReadFile(dir + "/good.wav");
+    const std::string good = orbilog::testing::ReadBytes(dir + "/good.wav");
 
     WriteBytes(dir + "/empty.wav", "");
     WriteBytes(dir + "/notes.wav", "UOSAT-2           880715 093012\r\n");

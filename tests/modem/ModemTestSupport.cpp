@@ -1,7 +1,5 @@
 #include "ModemTestSupport.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,24 +8,8 @@
 #include "modem/Demodulator.h"
 
 namespace orbilog::modem::testing {
-namespace {
 
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-}  // namespace
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string SampleLog() { return ReadFile(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"); }
+std::string SampleLog() { return orbilog::testing::ReadBytes(ORBILOG_SAMPLES_DIR "/uo11-sample.raw"); }
 
 std::string PassLog(int frames, unsigned seed) {
     std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
@@ -68,13 +50,7 @@ std::string Demodulate(const std::string& log, const sim::BeaconOptions& beacon,
 }
 
 Outcome RunDemod(const std::vector<std::string>& args, const std::string& input, const std::string& folder) {
-    orbilog::testing::TempLog outputs("");
-    std::string command = (folder.empty() ? "" : "cd " + Quote(folder) + " && ") + "timeout 120 " + Quote(ORBILOG_DEMOD_PATH);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote(outputs.folder() + "/out") + " 2>" + Quote(outputs.folder() + "/err") + " <" + Quote(input);
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadFile(outputs.folder() + "/out"),
-            ReadFile(outputs.folder() + "/err")};
+    return orbilog::testing::RunProgram(ORBILOG_DEMOD_PATH, args, input, folder);
 }
 
 }  // namespace orbilog::modem::testing

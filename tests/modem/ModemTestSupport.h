@@ -5,6 +5,7 @@
 
 #include "BeaconSim.h"
 #include "FieldScore.h"
+#include "support/DecoderRun.h"
 
 namespace orbilog::modem::testing {
 
@@ -19,18 +20,10 @@ std::string PassLog(int frames, unsigned seed);
 // The log's audio through the channel, demodulated in process; the text.
 std::string Demodulate(const std::string& log, const sim::BeaconOptions& beacon, const sim::ChannelOptions& channel);
 
-// How orbilog-demod ended: status, standard output and standard error.
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // Runs orbilog-demod with the arguments, standard input from the file input,
 // in folder (when given); stopped after two minutes.
+using orbilog::testing::Outcome;
 Outcome RunDemod(const std::vector<std::string>& args, const std::string& input = "/dev/null",
                  const std::string& folder = "");
-
-std::string ReadFile(const std::string& path);
 
 }  // namespace orbilog::modem::testing

@@ -179,5 +179,37 @@ TEST(RecordingTest, ReadAsALogThroughItsSource) {
     EXPECT_EQ(reason, "No such file or directory");
 }
 
+// A recording is taken wherever a log is: orbilog-decode decodes it as the
+// log it carries, and the archive keeps it under the recording's path with
+// the log's text; a log read as text beside it is the same log.
+TEST(RecordingTest, TakenWhereverALogIs) {
+    const std::string sent = SampleLog();
+    sim::BeaconOptions beacon;
+    std::vector<float> audio = sim::ModulateBeacon(sent, beacon);
+    TempLog log(sent, "pass.raw");
+    const std::string recording = log.folder() + "/pass.take";  // the name tells nothing
+    std::string reason;
+    ASSERT_TRUE(sim::WriteRecording(recording, audio, static_cast<int>(beacon.SampleRate), sim::FileForm::Flac, reason))
+        << reason;
+
+    const Outcome fromLog = orbilog::testing::Decode({"--csv", log.path()});
+    const Outcome fromRecording = orbilog::testing::Decode({"--csv", recording});
+    EXPECT_EQ(fromRecording.status, 0) << fromRecording.err;
+    EXPECT_EQ(fromRecording.out, fromLog.out);
+
+    const std::string db = log.folder() + "/archive.db";
+    const Outcome archived = orbilog::testing::Decode({"--sqlite", db, recording, log.path()});
+    EXPECT_EQ(archived.status, 0);
+    EXPECT_EQ(archived.err, "orbilog-decode: " + log.path() + ": already in the archive, skipped\n");
+    const Outcome kept = orbilog::testing::RunProgram("sqlite3", {db, "SELECT path, log_text = CAST(readfile('" + log.path() +
+                                                                         "') AS TEXT) FROM logs"});
+    EXPECT_EQ(kept.out, recording + "|1\n") << kept.err;
+
+    // Following takes logs, not recordings: it says what to do instead.
+    const Outcome follow = orbilog::testing::Decode({"--follow", recording});
+    EXPECT_EQ(follow.status, 1);
+    EXPECT_NE(follow.err.find("orbilog-demod RECORDING | orbilog-decode --follow -"), std::string::npos) << follow.err;
+}
+
 }  // namespace
 }  // namespace orbilog::modem::testing

@@ -17,12 +17,12 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
-Outcome Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& args, const std::string& input,
-            const std::string& output, const std::string& folder) {
+Outcome Run(const std::string& program, const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+            const std::string& input, const std::string& output, const std::string& folder) {
     TempLog outputs("");
     std::string command = (folder.empty() ? "" : "cd " + Quote(folder) + " && ") + "timeout 120";
     for (const std::string& word : wrapper) command += " " + Quote(word);
-    command += " " + Quote(ORBILOG_DECODE_PATH);
+    command += " " + Quote(program);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " >" + Quote(output.empty() ? outputs.folder() + "/out" : output) + " 2>" + Quote(outputs.folder() + "/err") +
                " <" + Quote(input);
@@ -35,11 +35,16 @@ Outcome Run(const std::vector<std::string>& wrapper, const std::vector<std::stri
 
 Outcome Decode(const std::vector<std::string>& args, const std::string& input, const std::string& output,
                const std::string& folder) {
-    return Run({}, args, input, output, folder);
+    return Run(ORBILOG_DECODE_PATH, {}, args, input, output, folder);
 }
 
 Outcome DecodeThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& args) {
-    return Run(wrapper, args, "/dev/null", "", "");
+    return Run(ORBILOG_DECODE_PATH, wrapper, args, "/dev/null", "", "");
+}
+
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   const std::string& folder) {
+    return Run(program, {}, args, input, "", folder);
 }
 
 }  // namespace orbilog::testing

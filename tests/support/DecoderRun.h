@@ -5,7 +5,7 @@
 
 namespace orbilog::testing {
 
-// How a run of orbilog-decode ended: its exit status (124 when it ran past
+// How a run of orbilog-decode (or another program) ended: its exit status (124 when it ran past
 // the time limit, 128 + n when signal n ended it) and what it printed.
 struct Outcome {
     int status;
@@ -22,5 +22,9 @@ Outcome Decode(const std::vector<std::string>& args, const std::string& input = 
 
 // The same, started through the command wrapper (setpriv and its options, say).
 Outcome DecodeThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& args);
+
+// Any program of Orbilog's run the same way: orbilog-demod, say.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& input = "/dev/null", const std::string& folder = "");
 
 }  // namespace orbilog::testing
