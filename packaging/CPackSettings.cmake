@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_VENDOR "The Orbilog developers")
 set(CPACK_PACKAGE_CONTACT "The Orbilog developers <orbilog@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Decode and chart UoSAT-2 (UO-11) telemetry logs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orbilog reads raw text telemetry of the amateur satellite UoSAT-2 (UO-11),\nchecks every field, calibrates the 60 analog channels, shows them in a grid,\ncharts one channel across all frames and lists the digital status points.\nThe headless decoder orbilog-decode prints JSON or CSV for scripts.")
+    "Orbilog reads raw text telemetry of the amateur satellite UoSAT-2 (UO-11),\nchecks every field, calibrates the 60 analog channels, shows them in a grid,\ncharts one channel across all frames and lists the digital status points.\nThe headless decoder orbilog-decode prints JSON or CSV for scripts, and\norbilog-demod turns the beacon's sound into the raw log.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

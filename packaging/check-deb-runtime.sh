@@ -36,6 +36,23 @@ if ! "$root/usr/bin/orbilog-decode" --version | grep -q '^orbilog-decode '; then
   echo "orbilog-decode --version from the package does not answer"
   status=1
 fi
+# The programs on a recording of the beacon, which brings in the libraries
+# that read sound files: made with the build's own simulator.
+recording=$work/pass.flac
+if [ -x "$build/bench/modem/orbilog-modsim" ] && "$build/bench/modem/orbilog-modsim" --form flac \
+    "$(dirname "$0")/../samples/uo11-sample.raw" "$recording"; then
+  for program in orbilog-demod orbilog-decode; do
+    if ! strace -f -qq -z -e trace=open,openat -o "$work/$program.trace" "$root/usr/bin/$program" "$recording" \
+        > "$work/$program.out" 2>&1; then
+      echo "$program from the package does not read a recording:"
+      cat "$work/$program.out"
+      status=1
+    fi
+  done
+else
+  echo "no simulator in $build to make a recording with: the sound libraries are not checked"
+  status=1
+fi
 window_status=0
 QT_QPA_PLATFORM=offscreen HOME=$work timeout 5 \
   strace -f -qq -z -e trace=open,openat -o "$work/offscreen.trace" "$root/usr/bin/orbilog" \
