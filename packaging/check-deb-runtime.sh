@@ -39,7 +39,7 @@ fi
 # The programs on a recording of the beacon, which brings in the libraries
 # that read sound files: made with the build's own simulator.
 recording=$work/pass.flac
-if [ -x "$build/bench/modem/orbilog-modsim" ] && "$build/bench/modem/orbilog-modsim" --form flac \
+if [ -x "$build/modem/sim/orbilog-modsim" ] && "$build/modem/sim/orbilog-modsim" --form flac \
     "$(dirname "$0")/../samples/uo11-sample.raw" "$recording"; then
   for program in orbilog-demod orbilog-decode; do
     if ! strace -f -qq -z -e trace=open,openat -o "$work/$program.trace" "$root/usr/bin/$program" "$recording" \
