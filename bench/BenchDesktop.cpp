@@ -269,6 +269,56 @@ void BM_HistoryZoomPan(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The history window resized by the user, by turns smaller and larger, each
+// size laid out and drawn before the next: the trend and the list of every
+// pass fitted to the new size.
+void BM_HistoryResize(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
+    Window window;
+    FixedDialogs dialogs;
+    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
+    history.resize(1100, 800);
+    history.show();
+    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
+    QApplication::processEvents();
+    bool smaller = true;
+    for (auto _ : state) {
+        history.resize(smaller ? QSize(1000, 650) : QSize(1100, 800));
+        QApplication::processEvents();
+        smaller = !smaller;
+    }
+    state.counters["passes"] = history.List().RowCount();
+}
+BENCHMARK(BM_HistoryResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The trend of a restless channel resized in the same way, without an
+// archive: 2,000 passes of 250 values, each pass's values spread over the
+// whole scale, so that the line thinned per pixel column runs up and down
+// the plot's full height in every column.
+void BM_TrendResizeRestless(benchmark::State& state) {
+    std::vector<archive::TrendPoint> points;
+    std::uint32_t noise = 1;
+    for (std::int64_t pass = 0; pass < 2000; ++pass) {
+        for (int frame = 0; frame < 250; ++frame) {
+            noise = noise * 1664525u + 1013904223u;
+            points.push_back({pass * 3 * 3600 + frame * 4, pass + 1, frame, static_cast<double>(noise >> 22)});
+        }
+    }
+    TrendChart chart;
+    chart.resize(1000, 500);
+    chart.show();
+    chart.SetTrend(std::move(points), QStringLiteral("restless"));
+    QApplication::processEvents();
+    bool smaller = true;
+    for (auto _ : state) {
+        chart.resize(smaller ? QSize(900, 450) : QSize(1000, 500));
+        QApplication::processEvents();
+        smaller = !smaller;
+    }
+    state.counters["drawn"] = static_cast<double>(chart.Drawn().Points.size());
+}
+BENCHMARK(BM_TrendResizeRestless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
