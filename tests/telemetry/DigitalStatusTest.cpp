@@ -54,6 +54,44 @@ INSTANTIATE_TEST_SUITE_P(Table, StatusLines,
                                            LineCase{95, "1G3", "Ch #95 : OBC TLM Port 1"},
                                            LineCase{95, "FFE", "Ch #95 : OBC TLM Port 0"}));
 
+struct ShownCase {
+    int point;
+    const char* word;  // "" for a word that has not arrived
+    const char* line;
+};
+
+class ShownLines : public ::testing::TestWithParam<ShownCase> {};
+
+// A point whose word has not arrived keeps its name; "no data" stands where
+// its state would.
+TEST_P(ShownLines, NameThePointEvenWithoutData) {
+    auto store = std::make_unique<TelemetryStore>();
+    const ShownCase c = GetParam();
+    store->DigitalWords[static_cast<std::size_t>(c.point / 12)] = c.word;
+    EXPECT_EQ(StatusPointShownText(*store, c.point), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShownLines,
+                         ::testing::Values(ShownCase{0, "", "Ch  #0 : 145 MHz Power no data"},
+                                           ShownCase{0, "800", "Ch  #0 : 145 MHz Power ON"},
+                                           ShownCase{10, "", "Ch #10 : OBC Error Count no data"},
+                                           ShownCase{17, "", "Ch #17 : Magnetorquers no data"},
+                                           ShownCase{41, "", "Ch #41 : DCE Clock Rate no data"},
+                                           ShownCase{83, "", "Ch #83 : DSR Write compl. no data"},
+                                           ShownCase{95, "", "Ch #95 : OBC TLM Port no data"},
+                                           ShownCase{95, "FFE", "Ch #95 : OBC TLM Port 0"}));
+
+TEST(StatusPoints, EveryPointWithoutDataIsNamed) {
+    auto store = std::make_unique<TelemetryStore>();
+    for (int point = 0; point < StatusPointCount; ++point) {
+        const std::string line = StatusPointShownText(*store, point);
+        const std::string start = (point < 10 ? "Ch  #" : "Ch #") + std::to_string(point) + " : ";
+        ASSERT_TRUE(line.starts_with(start) && line.ends_with(" no data")) << line;
+        EXPECT_GT(line.size(), start.size() + std::string(" no data").size()) << line;
+        EXPECT_NE(line[start.size()], ' ') << line;
+    }
+}
+
 TEST(StatusPoints, TheTableFollowsThePointNumbers) {
     for (int point = 0; point < StatusPointCount; ++point) {
         const StatusPoint& entry = StatusPoints()[static_cast<std::size_t>(point)];
