@@ -22,6 +22,14 @@
 
 namespace orbilog {
 
+namespace {
+
+QString PassCountText(int passes) {
+    return passes == 1 ? QStringLiteral("1 pass") : QStringLiteral("%1 passes").arg(passes);
+}
+
+}  // namespace
+
 HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       channels_(channels),
@@ -88,6 +96,7 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
 
     connect(chart_, &TrendChart::PassChosen, this, [this](qint64 logId, int) { OpenPass(logId); });
     connect(list_, &PassList::PassChosen, this, &HistoryWindow::OpenPass);
+    connect(list_, &PassList::ShownChanged, summary_, [this](int rows) { summary_->setText(PassCountText(rows)); });
     // A row chosen in the list shows its pass in the trend, with a margin of
     // a tenth of its length each side.
     connect(list_, &PassList::PassSelected, this, [this](qint64, qint64 first, qint64 last) {
@@ -111,9 +120,7 @@ void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
 void HistoryWindow::Reload() {
     if (!reader_) return;
     try {
-        const auto passes = reader_->Passes();
-        list_->SetPasses(passes);
-        summary_->setText(QStringLiteral("%1 passes").arg(passes.size()));
+        list_->SetPasses(reader_->Passes());
     } catch (const archive::ArchiveError& error) {
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
         return;

@@ -164,6 +164,7 @@ void PassList::SetDateRange(const QDate& from, const QDate& to) {
     const qint64 start = QDateTime(from, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const qint64 end = QDateTime(to.addDays(1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() - 1;
     filter_->SetRange(start, end);
+    emit ShownChanged(RowCount());
 }
 
 int PassList::RowCount() const { return filter_->rowCount(); }

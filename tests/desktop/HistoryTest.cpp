@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSettings>
@@ -161,6 +163,39 @@ private slots:
         QCOMPARE(list.RowCount(), 1);
         QCOMPARE(list.TextAt(0, PassList::Date), QStringLiteral("02.08.1988"));
         QCOMPARE(list.TextAt(0, PassList::LastFrame), QStringLiteral("10:19:00"));
+    }
+
+    // The count beside the channel is of the passes the list shows.
+    void countTellsThePassesShown_data() {
+        QTest::addColumn<bool>("both");       // both passes archived, else the first alone
+        QTest::addColumn<QDate>("from");      // the date range; null for all
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("both") << true << QDate() << QDate() << "2 passes";
+        QTest::newRow("one archived") << false << QDate() << QDate() << "1 pass";
+        QTest::newRow("one shown") << true << QDate(1988, 8, 1) << QDate(1988, 8, 2) << "1 pass";
+        QTest::newRow("none shown") << true << QDate(1988, 7, 20) << QDate(1988, 7, 30) << "0 passes";
+    }
+
+    void countTellsThePassesShown() {
+        QFETCH(bool, both);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, count);
+        QString path = archive_;
+        QTemporaryDir own;
+        if (!both) {
+            path = own.filePath(QStringLiteral("one.db"));
+            QCOMPARE(archive::AddLogsToArchive(path.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
+        }
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(path));
+        HistoryWindow& history = *window.Form->History();
+        if (from.isValid()) {
+            history.List().From()->setDate(from);
+            history.List().To()->setDate(to);
+        }
+        QCOMPARE(history.PassCount()->text(), count);
     }
 
     void aPassOpensInTheMainWindowOrAsArchivedValues() {

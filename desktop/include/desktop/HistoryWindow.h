@@ -61,6 +61,7 @@ public:
     TrendChart& Chart() const { return *chart_; }
     ChartMenu& ChartContextMenu() const { return *menu_; }
     QComboBox* ChannelBox() const { return channelBox_; }
+    QLabel* PassCount() const { return summary_; }
     ArchivedPassView* PassView() const { return passView_; }
     QAction* AddLogsAction = nullptr;
 
