@@ -15,6 +15,7 @@
 #include "archive/TrendCsv.h"
 #include "desktop/ArchivedPassView.h"
 #include "desktop/PassList.h"
+#include "desktop/PassLog.h"
 #include "desktop/charts/ChannelCaption.h"
 #include "desktop/charts/ChartMenu.h"
 #include "desktop/charts/TrendChart.h"
@@ -151,8 +152,9 @@ void HistoryWindow::OpenPass(qint64 logId) {
         for (const auto& pass : reader_->Passes()) {
             if (pass.Id != logId) continue;
             const QString path = QString::fromStdString(pass.Path);
-            if (QFileInfo(path).isFile()) {
-                open_(path, channel_);
+            const QString found = FindPassLog(path, QString::fromStdString(reader_->Path()));
+            if (!found.isEmpty()) {
+                open_(found, channel_);
                 return;
             }
             if (!ask_(QStringLiteral("The log %1 is no longer there.\n\nShow the values the archive holds of it "

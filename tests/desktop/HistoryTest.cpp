@@ -257,6 +257,57 @@ private slots:
         QCOMPARE(window.Form->History()->List().RowCount(), 2);
     }
 
+    // An archive of the layout before kept each log's path as it was given:
+    // a relative one is looked for beside the archive and in the current
+    // folder before the log is said to be gone.
+    void aRelativePathIsFoundBesideTheArchiveOrHere_data() {
+        QTest::addColumn<QString>("log");  // where the log is: "archive", "current" folder or "" for nowhere
+        QTest::newRow("beside the archive") << "archive";
+        QTest::newRow("in the current folder") << "current";
+        QTest::newRow("nowhere") << "";
+    }
+
+    void aRelativePathIsFoundBesideTheArchiveOrHere() {
+        QFETCH(QString, log);
+        QTemporaryDir archiveFolder, current, made;
+        const QString relative = QStringLiteral("./station3/19941227/pass.raw");
+        // Archived from where the log was made; the archive's row then gets
+        // the path as older layouts kept it.
+        QVERIFY(QDir(made.path()).mkpath(QStringLiteral("station3/19941227")));
+        QVERIFY(QFile::copy(first_, made.filePath(relative)));
+        const QString archive = archiveFolder.filePath(QStringLiteral("old.db"));
+        QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {made.filePath(relative).toStdString()}, {}, {}).Added, 1);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(archive.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray update = "UPDATE logs SET path = '" + relative.toUtf8() + "', given_path = NULL";
+        QCOMPARE(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFile::remove(made.filePath(relative)));
+        QString expected;
+        if (!log.isEmpty()) {
+            const QTemporaryDir& where = log == u"archive" ? archiveFolder : current;
+            QVERIFY(QDir(where.path()).mkpath(QStringLiteral("station3/19941227")));
+            QVERIFY(QFile::copy(first_, where.filePath(relative)));
+            expected = QFileInfo(where.filePath(relative)).absoluteFilePath();
+        }
+
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive));
+        HistoryWindow& history = *window.Form->History();
+        QStringList questions;
+        history.SetQuestion([&](const QString& text) {
+            questions << text;
+            return false;
+        });
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        history.OpenPass(history.Archive()->Passes().at(0).Id);
+        QDir::setCurrent(before);
+        QCOMPARE(QString::fromStdString(window.Store->LogPath), expected);
+        QCOMPARE(questions.size(), log.isEmpty() ? 1 : 0);
+        if (log.isEmpty()) QVERIFY(questions.front().contains(QDir::toNativeSeparators(relative) + QStringLiteral(" is no longer there")));
+    }
+
     // File, Add Logs to Archive…: without an open archive a dialog asks for
     // one, new or not; a question chooses between log files and a folder;
     // every dialog stands over the history window when it is open.
