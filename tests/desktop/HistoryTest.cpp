@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableView>
@@ -43,16 +44,24 @@ QStringList Pass(const QString& day, int frames) {
     return lines;
 }
 
+// What a message box showed.
+struct SeenBox {
+    QString Title;
+    QString Text;
+    QString Details;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
 // Clicks the button of that text in the next message box shown (a modal one,
-// which runs an event loop of its own) and keeps the box's text. The timer
-// goes with owner, should no box come.
-void AnswerMessageBox(QObject* owner, const QString& button, QString* text) {
+// which runs an event loop of its own) and keeps what the box showed. The
+// timer goes with owner, should no box come.
+void AnswerMessageBox(QObject* owner, const QString& button, SeenBox* seen) {
     auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, text] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         timer->stop();
-        *text = box->text();
+        *seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon()};
         for (QAbstractButton* choice : box->buttons())
             if (choice->text().remove(u'&') == button) choice->click();
     });
@@ -308,6 +317,45 @@ private slots:
         if (log.isEmpty()) QVERIFY(questions.front().contains(QDir::toNativeSeparators(relative) + QStringLiteral(" is no longer there")));
     }
 
+    // The end of adding logs as the user sees it: a refused archive is told
+    // at once as a warning that says why; otherwise the counts, with the
+    // archive's note of each log under Show Details exactly as written.
+    void addLogsEndsWithTheArchiveRefusedOrTheCounts_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a database that is no archive") << true;
+        QTest::newRow("an archive") << false;
+    }
+
+    void addLogsEndsWithTheArchiveRefusedOrTheCounts() {
+        QFETCH(bool, refused);
+        QTemporaryDir own;
+        const QString archive = own.filePath(QStringLiteral("notes.db"));
+        if (refused) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(archive.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (text)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QString missing = own.filePath(QStringLiteral("missing.raw"));
+        TestWindow window;
+        SeenBox seen;
+        AnswerMessageBox(window.Form.get(), QStringLiteral("OK"), &seen);
+        QPointer<AddLogsRun> run = window.Form->AddLogs(archive, {first_.toStdString(), missing.toStdString()});
+        QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 30000);
+        if (refused) {
+            QCOMPARE(seen.Icon, QMessageBox::Warning);
+            QCOMPARE(seen.Text, QStringLiteral("The archive %1 was refused: not an Orbilog archive.")
+                                    .arg(QDir::toNativeSeparators(archive)));
+            QCOMPARE(seen.Details, QString());
+            return;
+        }
+        QCOMPARE(seen.Icon, QMessageBox::Information);
+        QCOMPARE(seen.Text, QStringLiteral("1 added, 0 already there, 1 could not be read"));
+        const QStringList notes = seen.Details.split(u'\n');
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.front().startsWith(missing + QStringLiteral(": ")), qPrintable(notes.front()));
+    }
+
     // File, Add Logs to Archive…: without an open archive a dialog asks for
     // one, new or not; a question chooses between log files and a folder;
     // every dialog stands over the history window when it is open.
@@ -348,7 +396,7 @@ private slots:
         if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
         if (button == u"A Folder…") window.Dialogs->Answers.push_back({{own.filePath(QStringLiteral("logs"))}, 0});
         // A question where none is due is cancelled, not left open.
-        QString question;
+        SeenBox question;
         AnswerMessageBox(owner, button.isEmpty() ? QStringLiteral("Cancel") : button, &question);
 
         (archiveOpen ? window.Form->History()->AddLogsAction : window.Form->AddLogsAction)->trigger();
@@ -359,7 +407,7 @@ private slots:
             QCOMPARE(dialog.Request.ConfirmOverwrite, dialog.Kind != FileDialogs::Kind::SaveFile);
         }
         QCOMPARE(asked, dialogs);
-        QCOMPARE(question.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
+        QCOMPARE(question.Text.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
 
         auto* run = owner->findChild<AddLogsRun*>();
         QCOMPARE(run != nullptr, !summary.isEmpty());
