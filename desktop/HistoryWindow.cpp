@@ -113,7 +113,7 @@ void HistoryWindow::SetFileDialogs(FileDialogs& dialogs) { menu_->SetFileDialogs
 
 void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
     reader_ = std::move(reader);
-    setWindowTitle(QStringLiteral("Orbilog History - %1")
+    setWindowTitle(QStringLiteral("Orbilog History \u2014 %1")
                        .arg(QDir::toNativeSeparators(QString::fromStdString(reader_->Path()))));
     Reload();
 }

@@ -44,30 +44,6 @@ QStringList Pass(const QString& day, int frames) {
     return lines;
 }
 
-// What a message box showed.
-struct SeenBox {
-    QString Title;
-    QString Text;
-    QString Details;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-};
-
-// Clicks the button of that text in the next message box shown (a modal one,
-// which runs an event loop of its own) and keeps what the box showed. The
-// timer goes with owner, should no box come.
-void AnswerMessageBox(QObject* owner, const QString& button, SeenBox* seen) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        timer->stop();
-        *seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon()};
-        for (QAbstractButton* choice : box->buttons())
-            if (choice->text().remove(u'&') == button) choice->click();
-    });
-    timer->start(10);
-}
-
 // A dialog as asked for: its title and the types it lists.
 QString Described(const ScriptedDialogs::Asked& asked) {
     QStringList types;
@@ -121,6 +97,8 @@ private slots:
         QCOMPARE(window.Warnings.size(), opens ? 0 : 1);
         if (opens) {
             QCOMPARE(window.Form->History()->List().RowCount(), 2);
+            QCOMPARE(window.Form->History()->windowTitle(),
+                     QStringLiteral("Orbilog History \u2014 ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
             QSettings settings;
             QCOMPARE(RecentLogs(settings).Paths().value(0), QFileInfo(path).absoluteFilePath());
             return;
@@ -129,6 +107,22 @@ private slots:
         QCOMPARE(FileBytes(path), before);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
+    }
+
+    // File, Open Archive…: a dialog of that title, for archives or any file,
+    // starting in the folder of the file opened last.
+    void openArchiveAsksInTheLastFolder() {
+        TestWindow window;
+        window.Form->OpenLog(first_);
+        window.Dialogs->Shown.clear();
+        window.Dialogs->Answers.push_back({{archive_}, 0});
+        window.Form->OpenArchiveAction->trigger();
+        QCOMPARE(window.Dialogs->Shown.size(), 1);
+        const ScriptedDialogs::Asked& asked = window.Dialogs->Shown.front();
+        QCOMPARE(asked.Kind, FileDialogs::Kind::OpenFile);
+        QCOMPARE(Described(asked), QStringLiteral("Open Archive: Archives (*.db) *.db | All Files (*.*) *"));
+        QCOMPARE(asked.Request.Folder, QFileInfo(first_).absolutePath());
+        QVERIFY(window.Form->History() != nullptr);
     }
 
     void trendFollowsTheChannelAndShowsEveryFrameOfAPass() {
@@ -390,7 +384,12 @@ private slots:
         if (archiveOpen) {
             QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
             QVERIFY(window.Form->OpenArchive(archive));
+        } else {
+            window.Form->OpenLog(own.filePath(QStringLiteral("logs/first.raw")));
         }
+        window.Dialogs->Shown.clear();
+        // Every dialog starts where Open would: in the folder of the file opened last.
+        const QString last = archiveOpen ? QFileInfo(archive).absolutePath() : own.filePath(QStringLiteral("logs"));
         QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->History()) : window.Form.get();
         if (!archiveOpen) window.Dialogs->Answers.push_back({button.isEmpty() ? QStringList() : QStringList{archive}, 0});
         if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
@@ -405,6 +404,7 @@ private slots:
             asked.append(Described(dialog));
             QCOMPARE(dialog.Request.Owner, owner);
             QCOMPARE(dialog.Request.ConfirmOverwrite, dialog.Kind != FileDialogs::Kind::SaveFile);
+            QCOMPARE(dialog.Request.Folder, last);
         }
         QCOMPARE(asked, dialogs);
         QCOMPARE(question.Text.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());

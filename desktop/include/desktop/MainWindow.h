@@ -155,9 +155,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The open dialog with the types (the first one chosen), starting in the
-    // folder last opened from: the path chosen, or empty after a cancel.
-    QString AskForFileToOpen(const QList<FileType>& types);
+    // The open dialog with the title (empty: the dialog's own) and the types
+    // (the first one chosen), starting in OpenFolder: the path chosen, or
+    // empty after a cancel.
+    QString AskForFileToOpen(const QString& title, const QList<FileType>& types);
+    // Where the dialogs that choose files to read start: the folder of the
+    // file opened last.
+    static QString OpenFolder();
     void BuildControls();
     void BuildMenu();
     void BuildChartMenu();
