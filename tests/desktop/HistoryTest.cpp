@@ -201,6 +201,37 @@ private slots:
         QCOMPARE(history.PassCount()->text(), count);
     }
 
+    // A whole date typed over the selected text of a date box is taken.
+    void aDateTypedOverTheBoxIsTaken_data() {
+        QTest::addColumn<bool>("from");  // the box, else the other
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("from, the second pass's day") << true << "02.08.1988" << QDate(1988, 8, 2) << 1;
+        QTest::newRow("from, a day between") << true << "20.07.1988" << QDate(1988, 7, 20) << 1;
+        QTest::newRow("to, the first pass's day") << false << "15.07.1988" << QDate(1988, 7, 15) << 1;
+        QTest::newRow("to, a later year") << false << "31.12.1990" << QDate(1990, 12, 31) << 2;
+        QTest::newRow("to, without leading zeros") << false << "2.8.1988" << QDate(1988, 8, 2) << 2;
+    }
+
+    void aDateTypedOverTheBoxIsTaken() {
+        QFETCH(bool, from);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(int, rows);
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        QVERIFY(QTest::qWaitForWindowExposed(&history));
+        PassList& list = history.List();
+        QDateEdit* box = from ? list.From() : list.To();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->date(), date);
+        QCOMPARE(list.RowCount(), rows);
+    }
+
     void aPassOpensInTheMainWindowOrAsArchivedValues() {
         TestWindow window;
         QVERIFY(window.Form->OpenArchive(archive_));
