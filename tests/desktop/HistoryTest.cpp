@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -266,6 +267,11 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("10:00:00"));
         QCOMPARE(table->item(0, 2 + 41)->text().isEmpty(), false);
         QCOMPARE(table->item(0, 2 + 0)->text(), QStringLiteral("."));
+        // Every heading shows whole, "46 435 MHz Beacon Current [mA]" among them.
+        const QHeaderView& headings = *table->horizontalHeader();
+        for (int column = 0; column < table->columnCount(); ++column)
+            QVERIFY2(headings.sectionSize(column) >= headings.sectionSizeHint(column),
+                     qPrintable(table->horizontalHeaderItem(column)->text()));
         QVERIFY(QFile::rename(moved, second_));
     }
 
