@@ -115,6 +115,7 @@ void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
     reader_ = std::move(reader);
     setWindowTitle(QStringLiteral("Orbilog History \u2014 %1")
                        .arg(QDir::toNativeSeparators(QString::fromStdString(reader_->Path()))));
+    chart_->ResetZoom();  // another archive is shown whole
     Reload();
 }
 
@@ -143,7 +144,12 @@ void HistoryWindow::ShowChannel(int channel) {
     } catch (const archive::ArchiveError& error) {
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
+    // Another channel is compared over the same span: a zoom is kept.
+    const bool zoomed = chart_->Zoomed();
+    const double from = chart_->From();
+    const double to = chart_->To();
     chart_->SetTrend(std::move(points), ChannelCaption(channel, channels_[static_cast<std::size_t>(channel)]));
+    if (zoomed) chart_->ShowSpan(from, to);
 }
 
 void HistoryWindow::OpenPass(qint64 logId) {

@@ -153,6 +153,27 @@ private slots:
         QVERIFY(!chart.Zoomed());
     }
 
+    // Another channel is charted over the span shown; another archive is shown whole.
+    void anotherChannelKeepsTheSpanShown() {
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        TrendChart& chart = history.Chart();
+        const auto passes = history.Archive()->Passes();
+        chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp) - 60, static_cast<double>(*passes[1].LastStamp));
+        const double from = chart.From();
+        const double to = chart.To();
+        history.ChannelBox()->setCurrentIndex(40);
+        QCOMPARE(history.Channel(), 40);
+        QVERIFY(chart.Zoomed());
+        QCOMPARE(chart.From(), from);
+        QCOMPARE(chart.To(), to);
+        QCOMPARE(chart.EndShown() - chart.FirstShown(), std::size_t{20});
+
+        QVERIFY(window.Form->OpenArchive(archive_));
+        QVERIFY(!chart.Zoomed());
+    }
+
     void listIsFilteredByDate() {
         TestWindow window;
         QVERIFY(window.Form->OpenArchive(archive_));
