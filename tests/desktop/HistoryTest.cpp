@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include "desktop/AddLogsRun.h"
@@ -478,6 +479,27 @@ private slots:
         QVERIFY(window.Form->History() != nullptr);
         QCOMPARE(QString::fromStdString(window.Form->History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
         QTRY_COMPARE(window.Form->History()->List().RowCount(), 2);
+    }
+
+    // A value marked, then another pass chosen in the list: the value's
+    // readout goes with it out of sight.
+    void aMarkedValuesReadoutGoesWhenAnotherPassIsChosen() {
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        history.resize(1200, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&history));
+        QTest::qWait(20);
+        TrendChart& chart = history.Chart();
+        history.List().Table()->selectRow(1);
+        const std::size_t fourth = chart.FirstShown() + 3;
+        QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, chart.ItemPosition(fourth).toPoint());
+        QCOMPARE(chart.MarkerItem(), static_cast<int>(fourth));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), chart.MarkerText());
+
+        history.List().Table()->selectRow(0);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     // Export Data… of the trend: every value, or while zoomed the values
