@@ -2,6 +2,7 @@
 // marker, the band of a zoom drag and the frame of the keyboard focus.
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <optional>
@@ -68,6 +69,22 @@ void DrawClippedRun(QPainter& painter, const QPolygonF& run, const QRectF& plot)
     flush();
 }
 
+// Draws a point's marker, cut at the plot's edges as the line is (by hand,
+// for the same devices): a point near an edge keeps the part of its marker
+// inside.
+void DrawClippedPoint(QPainter& painter, const QPointF& centre, const QRectF& plot) {
+    const QRectF dot(centre - QPointF(PointRadius, PointRadius), QSizeF(2 * PointRadius, 2 * PointRadius));
+    if (plot.contains(dot)) {
+        painter.drawEllipse(dot);
+    } else if (plot.intersects(dot)) {
+        QPainterPath whole;
+        whole.addEllipse(dot);
+        QPainterPath inside;
+        inside.addRect(plot);
+        painter.drawPath(whole.intersected(inside));
+    }
+}
+
 }  // namespace
 
 // The colour and width Qt Charts gives the first line series of its light
@@ -104,8 +121,10 @@ void ChartView::resizeEvent(QResizeEvent* event) {
 void ChartView::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
     painter->save();
-    DrawLine(*painter);
+    // The line is also cut at the plot by hand (DrawLine), for the devices
+    // that ignore a clip; the clip takes care of the pen's width at the edge.
     painter->setClipRect(PlotArea());
+    DrawLine(*painter);
     DrawMarker(*painter);
     DrawZoomBand(*painter);
     painter->restore();
@@ -113,7 +132,9 @@ void ChartView::drawForeground(QPainter* painter, const QRectF& rect) {
 
 void ChartView::DrawLine(QPainter& painter) const {
     const QRectF plot = PlotArea();
-    const QPen pen = LinePen();
+    // Flat ends: a line cut at the plot stops at its edge, with no cap beyond.
+    QPen pen = LinePen();
+    pen.setCapStyle(Qt::FlatCap);
     const bool marked = EndShown() - FirstShown() <= MarkedItemLimit;
     const auto& points = drawn_.Points;
     for (std::size_t r = 0; r < drawn_.RunStarts.size(); ++r) {
@@ -127,8 +148,7 @@ void ChartView::DrawLine(QPainter& painter) const {
         if (!marked && run.size() > 1) continue;
         painter.setBrush(pen.color());
         painter.setPen(Qt::NoPen);
-        for (const QPointF& p : run)
-            if (plot.contains(p)) painter.drawEllipse(p, PointRadius, PointRadius);
+        for (const QPointF& p : run) DrawClippedPoint(painter, p, plot);
     }
 }
 
