@@ -1,6 +1,8 @@
 // What the chart draws over Qt Charts' axes: the line and its points, the
 // marker, the band of a zoom drag and the frame of the keyboard focus.
 
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -44,29 +46,19 @@ std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, con
     return std::make_pair(a + from * d, a + to * d);
 }
 
-// Draws a run of the line clipped to the plot area by hand, for pictures on
-// a device that cannot clip (the SVG generator ignores clip regions): whole
-// polylines, broken where the line leaves the plot.
+// Draws a run of the line as its segments, each cut at the plot area by
+// hand for pictures on a device that cannot clip (the SVG generator ignores
+// clip regions). Segments rather than one polyline: a polyline is stroked as
+// one outline, which takes seconds where a thinned trend runs up and down
+// every pixel column, while lines are drawn one by one in milliseconds. With
+// flat ends they meet as the polyline's joins did, short of a sliver.
 void DrawClippedRun(QPainter& painter, const QPolygonF& run, const QRectF& plot) {
-    QPolygonF part;
-    auto flush = [&] {
-        if (part.size() > 1) painter.drawPolyline(part);
-        part.clear();
-    };
+    QList<QLineF> lines;
+    lines.reserve(run.size());
     for (qsizetype i = 1; i < run.size(); ++i) {
-        const auto inside = ClipSegment(run[i - 1], run[i], plot);
-        if (!inside) {
-            flush();
-            continue;
-        }
-        if (part.isEmpty() || part.back() != inside->first) {
-            flush();
-            part.append(inside->first);
-        }
-        part.append(inside->second);
-        if (inside->second != run[i]) flush();
+        if (const auto inside = ClipSegment(run[i - 1], run[i], plot)) lines.append(QLineF(inside->first, inside->second));
     }
-    flush();
+    painter.drawLines(lines);
 }
 
 // Draws a point's marker, cut at the plot's edges as the line is (by hand,
