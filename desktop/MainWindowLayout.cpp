@@ -33,10 +33,6 @@ const QSize DefaultClient = Twips(0, 0, 11865, 10425).size();
 const int LeastFrameHeight = Twips(0, 0, 0, 2415).height();
 const int DrawnFrameHeight = Twips(0, 0, 0, 4215).height();
 
-// Counts never shrink below this share of the font's width: what does not
-// fit shows in full as the box's tooltip.
-constexpr int CountsNarrowestStretch = 88;
-
 QRect Grown(const QRect& drawn, int left, int top, int width, int height) {
     return drawn.adjusted(left, top, left + width, top + height);
 }
@@ -94,9 +90,12 @@ void MainWindow::PlaceControls(const QSize& client) {
     ExitButton->setGeometry(Twips(10800, 9960, 975, 375).translated(wider, taller));
 }
 
+// The counts narrow as far as the other boxes do: the counts of a full pass
+// need about 85 % of the plain width at the default size, the widest counts
+// 77 %. What still does not fit (a large font) shows in full as the tooltip.
 void MainWindow::FitBoxText(QLineEdit* box, const QString& text) {
+    FitFontToWidth(box, text, TextWidth(box));
     const bool counts = box == RowCountsBox || box == ValueCountsBox || box == FrameCountBox;
-    FitFontToWidth(box, text, TextWidth(box), counts ? CountsNarrowestStretch : NarrowestStretch);
     if (!counts) return;
     const bool whole = QFontMetricsF(box->font()).horizontalAdvance(text) <= TextWidth(box);
     box->setToolTip(whole ? QString() : text);

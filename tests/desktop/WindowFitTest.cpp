@@ -19,6 +19,7 @@
 #include <iostream>
 
 #include "desktop/MainWindow.h"
+#include "desktop/TextFit.h"
 #include "WindowTestSupport.h"
 #include "desktop/charts/ChannelChart.h"
 
@@ -105,6 +106,33 @@ private slots:
         QCOMPARE(form.ExitButton->y() - form.ChartFrame->geometry().bottom(), exitBelowChart);
         QVERIFY(form.Client()->rect().contains(form.ExitButton->geometry()));
         QVERIFY(form.Client()->rect().contains(form.FrameCountBox->geometry()));
+    }
+
+    // At the default size the strip's counts read whole, with the texts of
+    // a full 501-frame pass and of the widest counts one can hold.
+    void countsReadWholeAtTheDefaultSize_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rows of a full pass") << int(FieldKind::RowCounts) << "3501 good / 29 bad raws";
+        QTest::newRow("values of a full pass") << int(FieldKind::ValueCounts) << "34730 good / 246 bad values";
+        QTest::newRow("frames of a full pass") << int(FieldKind::FrameCount) << "501 records";
+        QTest::newRow("the widest rows") << int(FieldKind::RowCounts) << "1753 good / 1754 bad raws";
+        QTest::newRow("the widest values") << int(FieldKind::ValueCounts) << "17535 good / 17535 bad values";
+    }
+
+    void countsReadWholeAtTheDefaultSize() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        TestWindow w;
+        w.Show();
+        QCOMPARE(w.Form->size(), w.Form->DefaultSize());
+        const FieldId field{FieldKind(kind)};
+        w.Form->Fields().Write(field, text.toStdString());
+        const QLineEdit& box = *w.Form->FieldBox(field);
+        QCOMPARE(box.text(), text);
+        QVERIFY2(QFontMetricsF(box.font()).horizontalAdvance(text) <= TextWidth(&box),
+                 qPrintable(QStringLiteral("%1 at stretch %2").arg(text).arg(box.font().stretch())));
+        QCOMPARE(box.toolTip(), QString());
     }
 
     void screens_data() {
