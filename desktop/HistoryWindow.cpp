@@ -60,7 +60,10 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
     connect(channelBox_, &QComboBox::currentIndexChanged, this, [this](int index) { ShowChannel(index); });
 
     chart_->setObjectName(QStringLiteral("TrendChart"));
-    chart_->setMinimumSize(600, 300);
+    // Small enough for the window to fit a small screen at twice the scale
+    // (1024 x 700 at 200 %: 512 x 350); the window opens far larger where
+    // there is room.
+    chart_->setMinimumSize(320, 160);
     menu_ = new ChartMenu(
         chart_, dialogs,
         [this](std::size_t first, std::size_t end) {
@@ -93,7 +96,7 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
-    resize(1100, 800);
+    resize(DefaultSize());
 
     connect(chart_, &TrendChart::PassChosen, this, [this](qint64 logId, int) { OpenPass(logId); });
     connect(list_, &PassList::PassChosen, this, &HistoryWindow::OpenPass);

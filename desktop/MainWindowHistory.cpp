@@ -8,15 +8,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 
 #include "desktop/AddLogsRun.h"
 #include "archive/Reader.h"
 #include "telemetry/BusyGuard.h"
 #include "desktop/MainWindow.h"
+#include "desktop/FramedFit.h"
 #include "desktop/HistoryWindow.h"
 #include "OpenTypes.h"
 #include "desktop/RecentLogs.h"
+#include "desktop/WindowPlacement.h"
 
 namespace orbilog {
 
@@ -50,6 +53,9 @@ bool MainWindow::OpenArchive(const QString& chosen) {
         connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { OnAddLogs(); });
         history_->setAttribute(Qt::WA_DeleteOnClose);
         history_->setWindowIcon(windowIcon());
+        // In the middle of the main window's screen, wholly on it, as the main window opens.
+        if (const QScreen* place = screen()) PlaceInMiddle(*history_, HistoryWindow::DefaultSize(), place->availableGeometry());
+        FitWhenFramed(*history_, HistoryWindow::DefaultSize());
     }
     {
         const BusyGuard busy(fields_);

@@ -15,10 +15,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStyle>
-#include <QTimer>
 #include <algorithm>
 
+#include "desktop/FramedFit.h"
 #include "desktop/MainWindow.h"
 #include "desktop/TextFit.h"
 #include "desktop/Geometry.h"
@@ -108,14 +107,7 @@ void MainWindow::ShowLogInTitle(const QString& path) {
 }
 
 void MainWindow::CentreOnScreen() {
-    ensurePolished();
-    const QScreen* place = screen();
-    if (place == nullptr) return;
-    const QRect area = place->availableGeometry();
-    resize(DefaultSize());
-    const QSize frame = size().grownBy(FrameMargins(*this)).boundedTo(area.size());
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, area).topLeft());
-    FitWindowInto(*this, area);
+    if (const QScreen* place = screen()) PlaceInMiddle(*this, DefaultSize(), place->availableGeometry());
 }
 
 void MainWindow::PlaceAtStart() {
@@ -123,20 +115,7 @@ void MainWindow::PlaceAtStart() {
     resize(DefaultSize());
     QSettings settings;
     if (!RestoreWindowPosition(*this, settings)) CentreOnScreen();
-    // The window system tells the real size of the frame only once the window
-    // is shown: then the frame is pulled into the free area again if it must.
-    fitAfterShow_ = true;
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!fitAfterShow_) return;
-    fitAfterShow_ = false;
-    for (int delay : {0, 250, 1000}) {
-        QTimer::singleShot(delay, this, [this] {
-            if (const QScreen* place = screen()) FitWindowInto(*this, place->availableGeometry());
-        });
-    }
+    FitWhenFramed(*this, DefaultSize());
 }
 
 }  // namespace orbilog

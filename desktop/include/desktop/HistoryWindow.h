@@ -40,6 +40,9 @@ public:
     HistoryWindow(const Channels& channels, LogOpener open, FileDialogs& dialogs, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
+    // The size it opens at where the screen has room for it.
+    static QSize DefaultSize() { return {1100, 800}; }
+
     // Shows the archive: its passes, and the trend of the channel chosen.
     void SetArchive(std::unique_ptr<archive::ArchiveReader> reader);
     archive::ArchiveReader* Archive() const { return reader_.get(); }

@@ -149,7 +149,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -180,7 +179,6 @@ private:
 
     TelemetryStore& store_;
     QWidget* client_ = nullptr;
-    bool fitAfterShow_ = false;
     MainWindowFields fields_;
     std::unique_ptr<FileDialogs> dialogs_;
     WarningSink warn_;
