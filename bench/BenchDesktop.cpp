@@ -232,17 +232,26 @@ void BM_HistoryFirstTrend(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryFirstTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The history window shown at a size, on the benchmark's archive.
+struct ShownHistory {
+    Window Main;
+    FixedDialogs Dialogs;
+    HistoryWindow History{Main.Store->ChannelTable, [](const QString&, int) {}, Dialogs};
+
+    explicit ShownHistory(const QSize& size) {
+        History.resize(size);
+        History.show();
+        History.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
+        QApplication::processEvents();
+    }
+};
+
 // Choosing a channel in the open history window: its values over every
 // pass read, thinned and drawn.
 void BM_HistoryTrend(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    Window window;
-    FixedDialogs dialogs;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
-    history.resize(1400, 900);
-    history.show();
-    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
-    QApplication::processEvents();
+    ShownHistory shown(QSize(1400, 900));
+    HistoryWindow& history = shown.History;
     int channel = 0;
     for (auto _ : state) {
         history.ShowChannel(channel);
@@ -256,13 +265,8 @@ BENCHMARK(BM_HistoryTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Zoom and pan steps on the trend of channel 46, as on the pass chart.
 void BM_HistoryZoomPan(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    Window window;
-    FixedDialogs dialogs;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
-    history.resize(1400, 900);
-    history.show();
-    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
-    QApplication::processEvents();
+    ShownHistory shown(QSize(1400, 900));
+    HistoryWindow& history = shown.History;
     TrendChart& chart = history.Chart();
     ZoomAndPan(state, chart);
     state.counters["values"] = static_cast<double>(chart.Points().size());
@@ -274,16 +278,11 @@ BENCHMARK(BM_HistoryZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
 // pass fitted to the new size.
 void BM_HistoryResize(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    Window window;
-    FixedDialogs dialogs;
-    HistoryWindow history(window.Store->ChannelTable, [](const QString&, int) {}, dialogs);
-    history.resize(1100, 800);
-    history.show();
-    history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
-    QApplication::processEvents();
+    ShownHistory shown(HistoryWindow::DefaultSize());
+    HistoryWindow& history = shown.History;
     bool smaller = true;
     for (auto _ : state) {
-        history.resize(smaller ? QSize(1000, 650) : QSize(1100, 800));
+        history.resize(smaller ? QSize(1000, 650) : HistoryWindow::DefaultSize());
         QApplication::processEvents();
         smaller = !smaller;
     }

@@ -61,6 +61,16 @@ class HistoryTest : public QObject {
     QTemporaryDir folder_;
     QString first_, second_, archive_;
 
+    // The history window of the archive of both passes, shown and laid out.
+    HistoryWindow& ShowHistory(TestWindow& window) {
+        if (!window.Form->OpenArchive(archive_)) qFatal("the archive does not open");
+        HistoryWindow& history = *window.Form->History();
+        history.resize(1200, 800);
+        if (!QTest::qWaitForWindowExposed(&history)) qFatal("the history window does not show");
+        QTest::qWait(20);  // laid out at the new size
+        return history;
+    }
+
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale::c());
@@ -485,11 +495,7 @@ private slots:
     // readout goes with it out of sight.
     void aMarkedValuesReadoutGoesWhenAnotherPassIsChosen() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
-        history.resize(1200, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(&history));
-        QTest::qWait(20);
+        HistoryWindow& history = ShowHistory(window);
         TrendChart& chart = history.Chart();
         history.List().Table()->selectRow(1);
         const std::size_t fourth = chart.FirstShown() + 3;
@@ -559,11 +565,7 @@ private slots:
     // window, and a double click away from the line shows every pass again.
     void trendValuesLeadToTheirPass() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
-        history.resize(1200, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(&history));
-        QTest::qWait(20);  // laid out at the new size
+        HistoryWindow& history = ShowHistory(window);
         TrendChart& chart = history.Chart();
         const auto passes = history.Archive()->Passes();
         chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp), static_cast<double>(*passes[1].LastStamp));
