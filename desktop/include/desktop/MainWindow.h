@@ -51,7 +51,8 @@ public:
     void CentreOnScreen();
     // Places the window where it stood when the program last ended, when
     // that place lies on a screen; otherwise in the middle of the screen.
-    // Either way its whole frame lies in the screen's free area.
+    // Either way its whole frame lies in the screen's free area, by the real
+    // frame once the window manager has framed the shown window.
     void PlaceAtStart();
     // The window's size when every control stands where it was drawn.
     QSize DefaultSize() const;
