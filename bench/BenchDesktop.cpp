@@ -232,16 +232,16 @@ void BM_HistoryFirstTrend(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryFirstTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The history window on the bench's archive, shown at a fixed size.
-struct OpenHistory {
-    Window window;
-    FixedDialogs dialogs;
-    HistoryWindow history{window.Store->ChannelTable, [](const QString&, int) {}, dialogs};
+// The history window shown at a size, on the benchmark's archive.
+struct ShownHistory {
+    Window Main;
+    FixedDialogs Dialogs;
+    HistoryWindow History{Main.Store->ChannelTable, [](const QString&, int) {}, Dialogs};
 
-    OpenHistory() {
-        history.resize(1400, 900);
-        history.show();
-        history.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
+    explicit ShownHistory(const QSize& size) {
+        History.resize(size);
+        History.show();
+        History.SetArchive(std::make_unique<archive::ArchiveReader>(ArchivePath()));
         QApplication::processEvents();
     }
 };
@@ -250,26 +250,73 @@ struct OpenHistory {
 // pass read, thinned and drawn.
 void BM_HistoryTrend(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    OpenHistory open;
+    ShownHistory shown(QSize(1400, 900));
+    HistoryWindow& history = shown.History;
     int channel = 0;
     for (auto _ : state) {
-        open.history.ShowChannel(channel);
+        history.ShowChannel(channel);
         QApplication::processEvents();
         channel = (channel + 1) % AnalogChannels;
     }
-    state.counters["values"] = static_cast<double>(open.history.Chart().Points().size());
+    state.counters["values"] = static_cast<double>(history.Chart().Points().size());
 }
 BENCHMARK(BM_HistoryTrend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Zoom and pan steps on the trend of channel 46, as on the pass chart.
 void BM_HistoryZoomPan(benchmark::State& state) {
     if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
-    OpenHistory open;
-    TrendChart& chart = open.history.Chart();
+    ShownHistory shown(QSize(1400, 900));
+    HistoryWindow& history = shown.History;
+    TrendChart& chart = history.Chart();
     ZoomAndPan(state, chart);
     state.counters["values"] = static_cast<double>(chart.Points().size());
 }
 BENCHMARK(BM_HistoryZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The history window resized by the user, by turns smaller and larger, each
+// size laid out and drawn before the next: the trend and the list of every
+// pass fitted to the new size.
+void BM_HistoryResize(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("no ORBILOG_BENCH_ARCHIVE");
+    ShownHistory shown(HistoryWindow::DefaultSize());
+    HistoryWindow& history = shown.History;
+    bool smaller = true;
+    for (auto _ : state) {
+        history.resize(smaller ? QSize(1000, 650) : HistoryWindow::DefaultSize());
+        QApplication::processEvents();
+        smaller = !smaller;
+    }
+    state.counters["passes"] = history.List().RowCount();
+}
+BENCHMARK(BM_HistoryResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The trend of a restless channel resized in the same way, without an
+// archive: 2,000 passes of 250 values, each pass's values spread over the
+// whole scale, so that the line thinned per pixel column runs up and down
+// the plot's full height in every column.
+void BM_TrendResizeRestless(benchmark::State& state) {
+    std::vector<archive::TrendPoint> points;
+    std::uint32_t noise = 1;
+    for (std::int64_t pass = 0; pass < 2000; ++pass) {
+        for (int frame = 0; frame < 250; ++frame) {
+            noise = noise * 1664525u + 1013904223u;
+            points.push_back({pass * 3 * 3600 + frame * 4, pass + 1, frame, static_cast<double>(noise >> 22)});
+        }
+    }
+    TrendChart chart;
+    chart.resize(1000, 500);
+    chart.show();
+    chart.SetTrend(std::move(points), QStringLiteral("restless"));
+    QApplication::processEvents();
+    bool smaller = true;
+    for (auto _ : state) {
+        chart.resize(smaller ? QSize(900, 450) : QSize(1000, 500));
+        QApplication::processEvents();
+        smaller = !smaller;
+    }
+    state.counters["drawn"] = static_cast<double>(chart.Drawn().Points.size());
+}
+BENCHMARK(BM_TrendResizeRestless)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "desktop/AddLogsRun.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QProgressDialog>
@@ -26,6 +27,7 @@ AddLogsRun::AddLogsRun(const QString& archive, std::vector<std::string> logs, QW
         if (!details.isEmpty()) box.setDetailedText(details);
         box.exec();
     };
+    warn_ = [owner](const QString& text) { QMessageBox::warning(owner, QStringLiteral("Add Logs to Archive"), text); };
 }
 
 AddLogsRun::~AddLogsRun() {
@@ -64,11 +66,16 @@ void AddLogsRun::Done() {
     thread_->deleteLater();
     thread_ = nullptr;
     if (progress_) progress_->hide();
-    const QString notes = QString::fromStdString(tally_.Notes).trimmed();
-    QString summary = SummaryText(tally_);
-    const int left = static_cast<int>(logs_.size()) - tally_.Added - tally_.AlreadyThere - tally_.Failed;
-    if (left > 0) summary += QStringLiteral("; %1 left out after Cancel").arg(left);
-    summary_(summary, notes);
+    if (!tally_.Refused.empty()) {
+        // No log was tried: counts of nothing would only blame the logs.
+        warn_(QStringLiteral("The archive %1 was refused: %2.")
+                  .arg(QDir::toNativeSeparators(QString::fromStdString(archive_)), QString::fromStdString(tally_.Refused)));
+    } else {
+        QString summary = SummaryText(tally_);
+        const int left = static_cast<int>(logs_.size()) - tally_.Added - tally_.AlreadyThere - tally_.Failed;
+        if (left > 0) summary += QStringLiteral("; %1 left out after Cancel").arg(left);
+        summary_(summary, QString::fromStdString(tally_.Notes).trimmed());
+    }
     emit Finished(tally_.Added);
     deleteLater();
 }

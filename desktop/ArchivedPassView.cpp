@@ -39,6 +39,9 @@ ArchivedPassView::ArchivedPassView(const std::array<ChannelInfo, SlotsPerFrame>&
         for (const auto& frame : frames) frameNumbers << QString::number(frame.Frame);
         return frameNumbers;
     }());
+    // Each column as wide as its heading (a channel's number, name and unit)
+    // or its widest value: headings wider than the default were cut at both ends.
+    table_->resizeColumnsToContents();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
         QStringLiteral("The log is no longer at %1; these are its values as the archive holds them.")

@@ -15,12 +15,21 @@
 #include "archive/TrendCsv.h"
 #include "desktop/ArchivedPassView.h"
 #include "desktop/PassList.h"
+#include "desktop/PassLog.h"
 #include "desktop/charts/ChannelCaption.h"
 #include "desktop/charts/ChartMenu.h"
 #include "desktop/charts/TrendChart.h"
 #include "output/CsvText.h"
 
 namespace orbilog {
+
+namespace {
+
+QString PassCountText(int passes) {
+    return passes == 1 ? QStringLiteral("1 pass") : QStringLiteral("%1 passes").arg(passes);
+}
+
+}  // namespace
 
 HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
@@ -51,7 +60,10 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
     connect(channelBox_, &QComboBox::currentIndexChanged, this, [this](int index) { ShowChannel(index); });
 
     chart_->setObjectName(QStringLiteral("TrendChart"));
-    chart_->setMinimumSize(600, 300);
+    // Small enough for the window to fit a small screen at twice the scale
+    // (1024 x 700 at 200 %: 512 x 350); the window opens far larger where
+    // there is room.
+    chart_->setMinimumSize(320, 160);
     menu_ = new ChartMenu(
         chart_, dialogs,
         [this](std::size_t first, std::size_t end) {
@@ -84,10 +96,11 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
-    resize(1100, 800);
+    resize(DefaultSize());
 
     connect(chart_, &TrendChart::PassChosen, this, [this](qint64 logId, int) { OpenPass(logId); });
     connect(list_, &PassList::PassChosen, this, &HistoryWindow::OpenPass);
+    connect(list_, &PassList::ShownChanged, summary_, [this](int rows) { summary_->setText(PassCountText(rows)); });
     // A row chosen in the list shows its pass in the trend, with a margin of
     // a tenth of its length each side.
     connect(list_, &PassList::PassSelected, this, [this](qint64, qint64 first, qint64 last) {
@@ -103,17 +116,16 @@ void HistoryWindow::SetFileDialogs(FileDialogs& dialogs) { menu_->SetFileDialogs
 
 void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
     reader_ = std::move(reader);
-    setWindowTitle(QStringLiteral("Orbilog History - %1")
+    setWindowTitle(QStringLiteral("Orbilog History \u2014 %1")
                        .arg(QDir::toNativeSeparators(QString::fromStdString(reader_->Path()))));
+    chart_->ResetZoom();  // another archive is shown whole
     Reload();
 }
 
 void HistoryWindow::Reload() {
     if (!reader_) return;
     try {
-        const auto passes = reader_->Passes();
-        list_->SetPasses(passes);
-        summary_->setText(QStringLiteral("%1 passes").arg(passes.size()));
+        list_->SetPasses(reader_->Passes());
     } catch (const archive::ArchiveError& error) {
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
         return;
@@ -135,7 +147,12 @@ void HistoryWindow::ShowChannel(int channel) {
     } catch (const archive::ArchiveError& error) {
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
+    // Another channel is compared over the same span: a zoom is kept.
+    const bool zoomed = chart_->Zoomed();
+    const double from = chart_->From();
+    const double to = chart_->To();
     chart_->SetTrend(std::move(points), ChannelCaption(channel, channels_[static_cast<std::size_t>(channel)]));
+    if (zoomed) chart_->ShowSpan(from, to);
 }
 
 void HistoryWindow::OpenPass(qint64 logId) {
@@ -144,8 +161,9 @@ void HistoryWindow::OpenPass(qint64 logId) {
         for (const auto& pass : reader_->Passes()) {
             if (pass.Id != logId) continue;
             const QString path = QString::fromStdString(pass.Path);
-            if (QFileInfo(path).isFile()) {
-                open_(path, channel_);
+            const QString found = FindPassLog(path, QString::fromStdString(reader_->Path()));
+            if (!found.isEmpty()) {
+                open_(found, channel_);
                 return;
             }
             if (!ask_(QStringLiteral("The log %1 is no longer there.\n\nShow the values the archive holds of it "

@@ -82,7 +82,9 @@ MainWindow::MainWindow(TelemetryStore& store, QWidget* parent)
     setWindowTitle(QStringLiteral("Orbilog"));
     setWindowIcon(OrbilogIcon());
     setAcceptDrops(true);
-    warn_ = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    // Titled by the program: the window's title names the log open, which a
+    // warning need not be about.
+    warn_ = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Orbilog"), text); };
 
     BuildControls();
     BuildMenu();

@@ -8,30 +8,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 
 #include "desktop/AddLogsRun.h"
 #include "archive/Reader.h"
 #include "telemetry/BusyGuard.h"
 #include "desktop/MainWindow.h"
+#include "desktop/FramedFit.h"
 #include "desktop/HistoryWindow.h"
+#include "OpenTypes.h"
 #include "desktop/RecentLogs.h"
+#include "desktop/WindowPlacement.h"
 
 namespace orbilog {
-
-namespace {
-
-const FileType Archives{QStringLiteral("Archives (*.db)"), QStringLiteral("*.db")};
-// Open Archive names every file as Open does; the dialogs of Add Logs name it "All Files (*)".
-const QList<FileType> ArchiveTypes{Archives, {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}};
-const FileType AnyFile{QStringLiteral("All Files (*)"), QStringLiteral("*")};
-
-}  // namespace
 
 HistoryWindow* MainWindow::History() const { return history_.data(); }
 
 void MainWindow::OnOpenArchive() {
-    const QString path = AskForFileToOpen(ArchiveTypes);
+    const QString path = AskForFileToOpen(QStringLiteral("Open Archive"), {ArchiveFiles(), EveryFile()});
     if (!path.isEmpty()) OpenArchive(path);
 }
 
@@ -58,6 +53,9 @@ bool MainWindow::OpenArchive(const QString& chosen) {
         connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { OnAddLogs(); });
         history_->setAttribute(Qt::WA_DeleteOnClose);
         history_->setWindowIcon(windowIcon());
+        // In the middle of the main window's screen, wholly on it, as the main window opens.
+        if (const QScreen* place = screen()) PlaceInMiddle(*history_, HistoryWindow::DefaultSize(), place->availableGeometry());
+        FitWhenFramed(*history_, HistoryWindow::DefaultSize());
     }
     {
         const BusyGuard busy(fields_);
@@ -76,13 +74,16 @@ bool MainWindow::OpenArchive(const QString& chosen) {
 void MainWindow::OnAddLogs() {
     // The dialogs stand over the history window when it is open.
     QWidget* owner = history_ ? static_cast<QWidget*>(history_.data()) : this;
+    // Every dialog starts where Open does, in the folder of the file opened last.
+    const QString start = OpenFolder();
     // The archive: the one open in the history window, else one to choose or create.
     QString archive = history_ && history_->Archive() ? QString::fromStdString(history_->Archive()->Path()) : QString();
     if (archive.isEmpty()) {
         archive = dialogs_
                       ->SaveFile({.Owner = owner,
                                   .Title = QStringLiteral("Add Logs to Archive"),
-                                  .Types = {Archives, AnyFile},
+                                  .Folder = start,
+                                  .Types = {ArchiveFiles(), AnyFile()},
                                   .ConfirmOverwrite = false})
                       .Paths.value(0);
         if (archive.isEmpty()) return;
@@ -98,10 +99,12 @@ void MainWindow::OnAddLogs() {
         const QStringList chosen = dialogs_->OpenFiles(
             {.Owner = owner,
              .Title = QStringLiteral("Logs to Add"),
-             .Types = {{QStringLiteral("Log Files (*.raw *.txt)"), QStringLiteral("*.raw *.txt")}, AnyFile}});
+             .Folder = start,
+             .Types = {{QStringLiteral("Log Files (*.raw *.txt)"), QStringLiteral("*.raw *.txt")}, AnyFile()}});
         for (const QString& path : chosen) logs.push_back(path.toStdString());
     } else if (ask.clickedButton() == folder) {
-        const QString chosen = dialogs_->OpenFolder({.Owner = owner, .Title = QStringLiteral("Folder of Logs to Add")});
+        const QString chosen =
+            dialogs_->OpenFolder({.Owner = owner, .Title = QStringLiteral("Folder of Logs to Add"), .Folder = start});
         if (!chosen.isEmpty()) logs = archive::LogsInFolder(chosen.toStdString());
     }
     if (!logs.empty()) AddLogs(archive, logs);

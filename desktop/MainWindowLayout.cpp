@@ -15,10 +15,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStyle>
-#include <QTimer>
 #include <algorithm>
 
+#include "desktop/FramedFit.h"
 #include "desktop/MainWindow.h"
 #include "desktop/TextFit.h"
 #include "desktop/Geometry.h"
@@ -32,10 +31,6 @@ namespace {
 const QSize DefaultClient = Twips(0, 0, 11865, 10425).size();
 const int LeastFrameHeight = Twips(0, 0, 0, 2415).height();
 const int DrawnFrameHeight = Twips(0, 0, 0, 4215).height();
-
-// Counts never shrink below this share of the font's width: what does not
-// fit shows in full as the box's tooltip.
-constexpr int CountsNarrowestStretch = 88;
 
 QRect Grown(const QRect& drawn, int left, int top, int width, int height) {
     return drawn.adjusted(left, top, left + width, top + height);
@@ -94,9 +89,12 @@ void MainWindow::PlaceControls(const QSize& client) {
     ExitButton->setGeometry(Twips(10800, 9960, 975, 375).translated(wider, taller));
 }
 
+// The counts narrow as far as the other boxes do: the counts of a full pass
+// need about 85 % of the plain width at the default size, the widest counts
+// 77 %. What still does not fit (a large font) shows in full as the tooltip.
 void MainWindow::FitBoxText(QLineEdit* box, const QString& text) {
+    FitFontToWidth(box, text, TextWidth(box));
     const bool counts = box == RowCountsBox || box == ValueCountsBox || box == FrameCountBox;
-    FitFontToWidth(box, text, TextWidth(box), counts ? CountsNarrowestStretch : NarrowestStretch);
     if (!counts) return;
     const bool whole = QFontMetricsF(box->font()).horizontalAdvance(text) <= TextWidth(box);
     box->setToolTip(whole ? QString() : text);
@@ -109,14 +107,7 @@ void MainWindow::ShowLogInTitle(const QString& path) {
 }
 
 void MainWindow::CentreOnScreen() {
-    ensurePolished();
-    const QScreen* place = screen();
-    if (place == nullptr) return;
-    const QRect area = place->availableGeometry();
-    resize(DefaultSize());
-    const QSize frame = size().grownBy(FrameMargins(*this)).boundedTo(area.size());
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, area).topLeft());
-    FitWindowInto(*this, area);
+    if (const QScreen* place = screen()) PlaceInMiddle(*this, DefaultSize(), place->availableGeometry());
 }
 
 void MainWindow::PlaceAtStart() {
@@ -124,20 +115,7 @@ void MainWindow::PlaceAtStart() {
     resize(DefaultSize());
     QSettings settings;
     if (!RestoreWindowPosition(*this, settings)) CentreOnScreen();
-    // The window system tells the real size of the frame only once the window
-    // is shown: then the frame is pulled into the free area again if it must.
-    fitAfterShow_ = true;
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!fitAfterShow_) return;
-    fitAfterShow_ = false;
-    for (int delay : {0, 250, 1000}) {
-        QTimer::singleShot(delay, this, [this] {
-            if (const QScreen* place = screen()) FitWindowInto(*this, place->availableGeometry());
-        });
-    }
+    FitWhenFramed(*this, DefaultSize());
 }
 
 }  // namespace orbilog

@@ -8,15 +8,12 @@
 
 #include "archive/Reader.h"
 #include "desktop/MainWindow.h"
+#include "OpenTypes.h"
 #include "desktop/RecentLogs.h"
 
 namespace orbilog {
 
 namespace {
-
-const QList<FileType> LogTypes{{QStringLiteral("Log Files (*.raw)"), QStringLiteral("*.raw")},
-                                {QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")},
-                                {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}};
 
 // Creates the empty companion file beside the log. The file is created only
 // where nothing of its name exists: an existing file is never emptied, and a
@@ -31,15 +28,19 @@ bool LooksLikeDatabase(const QString& path) { return archive::HasSqliteHeader(pa
 
 }  // namespace
 
-QString MainWindow::AskForFileToOpen(const QList<FileType>& types) {
+QString MainWindow::AskForFileToOpen(const QString& title, const QList<FileType>& types) {
+    return dialogs_->OpenFile({.Owner = this, .Title = title, .Folder = OpenFolder(), .Types = types});
+}
+
+QString MainWindow::OpenFolder() {
     QSettings settings;
-    return dialogs_->OpenFile({.Owner = this, .Folder = RecentLogs(settings).OpenFolder(), .Types = types});
+    return RecentLogs(settings).OpenFolder();
 }
 
 void MainWindow::OnOpen() {
     // A cancelled dialog leaves the store, the window, the chart and the
     // status window as they were.
-    const QString path = AskForFileToOpen(LogTypes);
+    const QString path = AskForFileToOpen(QString(), LogTypes());
     DigitalStatusAction->setVisible(true);
     if (!path.isEmpty()) OpenLog(path);
 }

@@ -1,5 +1,7 @@
 #include "desktop/PassList.h"
 
+#include "desktop/DateEntry.h"
+
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -60,8 +62,8 @@ PassList::PassList(QWidget* parent)
       model_(new QStandardItemModel(0, Columns, this)),
       filter_(new PassFilter(this)),
       table_(new QTableView(this)),
-      from_(new QDateEdit(this)),
-      to_(new QDateEdit(this)) {
+      from_(new DateEntry(this)),
+      to_(new DateEntry(this)) {
     model_->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("First frame"),
                                        QStringLiteral("Last frame"), QStringLiteral("Frames"),
                                        QStringLiteral("Good values"), QStringLiteral("Bad values"),
@@ -139,13 +141,10 @@ void PassList::SetPasses(const std::vector<archive::PassInfo>& passes) {
         row.front()->setData(QVariant(qlonglong{pass.Id}), LogIdRole);
         model_->appendRow(row);
     }
-    // The range opens out to every pass.
+    // The range opens out to every pass. The boxes take any date, so that
+    // a date typed digit by digit is never refused on the way.
     const QDate start = first ? Utc(*first).date() : QDate::currentDate();
     const QDate end = last ? Utc(*last).date() : QDate::currentDate();
-    for (QDateEdit* edit : {from_, to_}) {
-        const QSignalBlocker quiet(edit);
-        edit->setDateRange(start, end);
-    }
     {
         const QSignalBlocker quiet(from_);
         from_->setDate(start);
@@ -164,6 +163,7 @@ void PassList::SetDateRange(const QDate& from, const QDate& to) {
     const qint64 start = QDateTime(from, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const qint64 end = QDateTime(to.addDays(1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() - 1;
     filter_->SetRange(start, end);
+    emit ShownChanged(RowCount());
 }
 
 int PassList::RowCount() const { return filter_->rowCount(); }

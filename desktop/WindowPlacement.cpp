@@ -67,13 +67,22 @@ QMargins FrameMargins(const QWidget& window) {
     return QMargins(4, title, 4, 4);
 }
 
-void FitWindowInto(QWidget& window, const QRect& area) {
+void FitWindowInto(QWidget& window, const QRect& area) { FitWindowInto(window, area, window.size()); }
+
+void FitWindowInto(QWidget& window, const QRect& area, const QSize& size) {
     const QMargins margins = FrameMargins(window);
-    const QRect frame(window.pos(), window.size().grownBy(margins));
+    const QRect frame(window.pos(), size.grownBy(margins));
     const QRect fitted = FitIntoArea(frame, area);
     const QSize inner = fitted.size().shrunkBy(margins).expandedTo(window.minimumSize());
     if (inner != window.size()) window.resize(inner);
     if (fitted.topLeft() != window.pos()) window.move(fitted.topLeft());
+}
+
+void PlaceInMiddle(QWidget& window, const QSize& size, const QRect& area) {
+    window.ensurePolished();
+    const QSize frame = size.grownBy(FrameMargins(window)).boundedTo(area.size());
+    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, area).topLeft());
+    FitWindowInto(window, area, size);
 }
 
 }  // namespace orbilog

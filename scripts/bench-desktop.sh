@@ -5,7 +5,8 @@
 # the chart of one channel while zooming and panning, and saved as PNG; then
 # the history window on an archive of PASSES generated passes (default
 # 1,000): opening it to the list, the first trend, a channel's trend over
-# every pass, and zoom or pan steps on it.
+# every pass, zoom or pan steps on it and the window resized; and a trend
+# whose every pixel column runs the plot's height, resized.
 #
 #   bash scripts/bench-desktop.sh [MB] [PASSES]
 set -euo pipefail
@@ -31,16 +32,19 @@ awk '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decod
      /BM_ChartZoomPan.*_median/ { zoom = $2 } /BM_ChartSavePng.*_median/ { png = $2 }
      /BM_HistoryOpenList.*_median/ { hopen = $2 } /BM_HistoryFirstTrend.*_median/ { hfirst = $2 }
      /BM_HistoryTrend.*_median/ { htrend = $2 } /BM_HistoryZoomPan.*_median/ { hzoom = $2 }
+     /BM_HistoryResize.*_median/ { hresize = $2 } /BM_TrendResizeRestless.*_median/ { restless = $2 }
      END { printf "\nwindow Open / orbilog-decode: %.2f\nwindow Open / bare load:      %.2f\nchart fill:                   %.2f ms\n",
            open / decode, open / bare, fill
            printf "chart zoom or pan step:       %.2f ms (one 60 Hz frame: 16.7 ms)\nchart saved as PNG:           %.2f ms\n",
            zoom, png
            printf "history: archive opened to the list: %.1f ms (target 300)\nhistory: first trend (reads every stamp): %.1f ms\n", hopen, hfirst
-           printf "history: trend of a channel, every pass: %.1f ms (target 100)\nhistory: zoom or pan step: %.1f ms (target 100)\n", htrend, hzoom }' "$work/out"
+           printf "history: trend of a channel, every pass: %.1f ms (target 100)\nhistory: zoom or pan step: %.1f ms (target 100)\n", htrend, hzoom
+           printf "history: window resized: %.1f ms\nrestless trend resized: %.1f ms\n", hresize, restless }' "$work/out"
 awk -v mb="$megabytes" -v passes="$passes" '/BM_WindowOpen.*_median/ { open = $2 } /BM_HeadlessDecode.*_median/ { decode = $2 }
      /BM_ChartFill.*_median/ { fill = $2 } /BM_ChartZoomPan.*_median/ { zoom = $2 } /BM_ChartSavePng.*_median/ { png = $2 }
      /BM_HistoryOpenList.*_median/ { hopen = $2 } /BM_HistoryFirstTrend.*_median/ { hfirst = $2 }
      /BM_HistoryTrend.*_median/ { htrend = $2 } /BM_HistoryZoomPan.*_median/ { hzoom = $2 }
+     /BM_HistoryResize.*_median/ { hresize = $2 } /BM_TrendResizeRestless.*_median/ { restless = $2 }
      END {
        printf "Offscreen, medians of 5 repetitions.\n\n| measure | figure | target |\n|---|---|---|\n"
        printf "| File, Open of a %d MB 501-frame log, through to idle | %.0f ms: %.2f x `orbilog-decode` on it (%.0f ms) | |\n", mb, open, open / decode, decode
@@ -51,4 +55,6 @@ awk -v mb="$megabytes" -v passes="$passes" '/BM_WindowOpen.*_median/ { open = $2
        printf "| the first trend, which reads every frame'"'"'s stamp once | %.0f ms | |\n", hfirst
        printf "| a channel'"'"'s trend over every pass read, thinned, drawn | %.0f ms | 100 ms |\n", htrend
        printf "| one zoom or pan step of that trend | %.0f ms | 100 ms |\n", hzoom
+       printf "| the history window resized, trend and list laid out and drawn | %.0f ms | |\n", hresize
+       printf "| a trend of 2,000 restless passes resized | %.0f ms | |\n", restless
      }' "$work/out" | record_figures bench-desktop

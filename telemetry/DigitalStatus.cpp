@@ -144,6 +144,14 @@ std::string LineStart(int point) {
     return line;
 }
 
+// What a point is, without its state: "145 MHz Power", "DCE Clock Rate".
+// The state is the last word of either text; the clear text names the point,
+// as the set text of point 10 misspells the name.
+std::string_view PointName(int point) {
+    const std::string_view clear = StatusPoints().at(static_cast<std::size_t>(point)).TextClear;
+    return clear.substr(0, clear.rfind(' '));
+}
+
 }  // namespace
 
 std::string StatusPointText(const TelemetryStore& store, int point) {
@@ -162,7 +170,10 @@ bool StatusPointKnown(const TelemetryStore& store, int point) {
 
 std::string StatusPointShownText(const TelemetryStore& store, int point) {
     if (StatusPointKnown(store, point)) return StatusPointText(store, point);
-    return LineStart(point) + "no data";
+    std::string line = LineStart(point);
+    line += PointName(point);
+    line += " no data";
+    return line;
 }
 
 }  // namespace orbilog

@@ -129,6 +129,7 @@ void ChartView::ApplyView() {
     axisX_->setRange(zoom_.Min(), zoom_.Max());
     LabelAxis();
     viewport()->update();
+    FollowMarkerTip();
     emit ViewChanged();
 }
 
@@ -175,11 +176,36 @@ void ChartView::SetMarker(int item) {
     // The marker takes the view along, as little as it must.
     if (marker_ >= 0) zoom_.ShowFrame(static_cast<int>(std::lround(x_[static_cast<std::size_t>(marker_)])));
     ApplyView();
-    const QString text = MarkerText();
-    setAccessibleDescription(text);
-    if (marker_ >= 0)
-        QToolTip::showText(viewport()->mapToGlobal(ItemPosition(static_cast<std::size_t>(marker_)).toPoint()), text,
-                           this);
+    setAccessibleDescription(MarkerText());
+    if (marker_ >= 0) ShowMarkerTip();
+}
+
+bool ChartView::MarkerInSight() const {
+    return marker_ >= 0 && static_cast<std::size_t>(marker_) >= FirstShown() &&
+           static_cast<std::size_t>(marker_) < EndShown();
+}
+
+void ChartView::ShowMarkerTip() {
+    const QPoint at = ItemPosition(static_cast<std::size_t>(marker_)).toPoint();
+    // Qt moves a tip of the same text only when it was shown with a
+    // rectangle that the new place lies outside of: one pixel at the marker.
+    QToolTip::showText(viewport()->mapToGlobal(at), MarkerText(), this, QRect(viewport()->mapTo(this, at), QSize(1, 1)));
+    markerTip_ = true;
+}
+
+void ChartView::FollowMarkerTip() {
+    if (!markerTip_) return;
+    // Gone by itself, or taken over by a readout under the mouse.
+    if (!QToolTip::isVisible() || QToolTip::text() != MarkerText()) {
+        markerTip_ = false;
+        return;
+    }
+    if (MarkerInSight()) {
+        ShowMarkerTip();
+    } else {
+        QToolTip::hideText();
+        markerTip_ = false;
+    }
 }
 
 bool ChartView::Activate(std::size_t) { return false; }

@@ -1,7 +1,10 @@
 // What the chart draws over Qt Charts' axes: the line and its points, the
 // marker, the band of a zoom drag and the frame of the keyboard focus.
 
+#include <QLineF>
+#include <QList>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <optional>
@@ -43,29 +46,35 @@ std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, con
     return std::make_pair(a + from * d, a + to * d);
 }
 
-// Draws a run of the line clipped to the plot area by hand, for pictures on
-// a device that cannot clip (the SVG generator ignores clip regions): whole
-// polylines, broken where the line leaves the plot.
+// Draws a run of the line as its segments, each cut at the plot area by
+// hand for pictures on a device that cannot clip (the SVG generator ignores
+// clip regions). Segments rather than one polyline: a polyline is stroked as
+// one outline, which takes seconds where a thinned trend runs up and down
+// every pixel column, while lines are drawn one by one in milliseconds. With
+// flat ends they meet as the polyline's joins did, short of a sliver.
 void DrawClippedRun(QPainter& painter, const QPolygonF& run, const QRectF& plot) {
-    QPolygonF part;
-    auto flush = [&] {
-        if (part.size() > 1) painter.drawPolyline(part);
-        part.clear();
-    };
+    QList<QLineF> lines;
+    lines.reserve(run.size());
     for (qsizetype i = 1; i < run.size(); ++i) {
-        const auto inside = ClipSegment(run[i - 1], run[i], plot);
-        if (!inside) {
-            flush();
-            continue;
-        }
-        if (part.isEmpty() || part.back() != inside->first) {
-            flush();
-            part.append(inside->first);
-        }
-        part.append(inside->second);
-        if (inside->second != run[i]) flush();
+        if (const auto inside = ClipSegment(run[i - 1], run[i], plot)) lines.append(QLineF(inside->first, inside->second));
     }
-    flush();
+    painter.drawLines(lines);
+}
+
+// Draws a point's marker, cut at the plot's edges as the line is (by hand,
+// for the same devices): a point near an edge keeps the part of its marker
+// inside.
+void DrawClippedPoint(QPainter& painter, const QPointF& centre, const QRectF& plot) {
+    const QRectF dot(centre - QPointF(PointRadius, PointRadius), QSizeF(2 * PointRadius, 2 * PointRadius));
+    if (plot.contains(dot)) {
+        painter.drawEllipse(dot);
+    } else if (plot.intersects(dot)) {
+        QPainterPath whole;
+        whole.addEllipse(dot);
+        QPainterPath inside;
+        inside.addRect(plot);
+        painter.drawPath(whole.intersected(inside));
+    }
 }
 
 }  // namespace
@@ -104,8 +113,10 @@ void ChartView::resizeEvent(QResizeEvent* event) {
 void ChartView::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
     painter->save();
-    DrawLine(*painter);
+    // The line is also cut at the plot by hand (DrawLine), for the devices
+    // that ignore a clip; the clip takes care of the pen's width at the edge.
     painter->setClipRect(PlotArea());
+    DrawLine(*painter);
     DrawMarker(*painter);
     DrawZoomBand(*painter);
     painter->restore();
@@ -113,7 +124,9 @@ void ChartView::drawForeground(QPainter* painter, const QRectF& rect) {
 
 void ChartView::DrawLine(QPainter& painter) const {
     const QRectF plot = PlotArea();
-    const QPen pen = LinePen();
+    // Flat ends: a line cut at the plot stops at its edge, with no cap beyond.
+    QPen pen = LinePen();
+    pen.setCapStyle(Qt::FlatCap);
     const bool marked = EndShown() - FirstShown() <= MarkedItemLimit;
     const auto& points = drawn_.Points;
     for (std::size_t r = 0; r < drawn_.RunStarts.size(); ++r) {
@@ -127,8 +140,7 @@ void ChartView::DrawLine(QPainter& painter) const {
         if (!marked && run.size() > 1) continue;
         painter.setBrush(pen.color());
         painter.setPen(Qt::NoPen);
-        for (const QPointF& p : run)
-            if (plot.contains(p)) painter.drawEllipse(p, PointRadius, PointRadius);
+        for (const QPointF& p : run) DrawClippedPoint(painter, p, plot);
     }
 }
 

@@ -163,9 +163,7 @@ void ChartView::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const double span = zoom_.Max() - zoom_.Min();
     // + and - zoom around the marker while it is in sight, else around the middle.
-    const bool markerInSight = marker_ >= 0 && static_cast<std::size_t>(marker_) >= FirstShown() &&
-                               static_cast<std::size_t>(marker_) < EndShown();
-    const double centre = markerInSight ? x_[static_cast<std::size_t>(marker_)] : (zoom_.Min() + zoom_.Max()) / 2;
+    const double centre = MarkerInSight() ? x_[static_cast<std::size_t>(marker_)] : (zoom_.Min() + zoom_.Max()) / 2;
     switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right: {

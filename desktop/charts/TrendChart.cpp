@@ -3,6 +3,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,15 @@ void TrendChart::SetTrend(std::vector<TrendPoint> points, const QString& title) 
 void TrendChart::LabelAxis() {
     for (const QString& label : axisX_->categoriesLabels()) axisX_->remove(label);
     const int most = std::max(2, static_cast<int>(PlotArea().width() / 140));
-    for (const TimeTick& tick : TimeTicks(From(), To(), most)) axisX_->append(tick.Text, tick.Stamp - origin_);
+    // A label stands centred under its time: one that would reach past
+    // either side of the chart, and be cut there, is left out.
+    const QFontMetricsF metrics(axisX_->labelsFont());
+    const double width = viewport()->width();
+    for (const TimeTick& tick : TimeTicks(From(), To(), most)) {
+        const double x = ViewX(tick.Stamp - origin_);
+        const double half = metrics.horizontalAdvance(tick.Text) / 2;
+        if (x - half >= 0 && x + half <= width) axisX_->append(tick.Text, tick.Stamp - origin_);
+    }
 }
 
 QString TrendChart::ItemText(std::size_t item) const {

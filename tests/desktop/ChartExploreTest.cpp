@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -42,6 +43,13 @@ struct Window : TestWindow {
 };
 
 using Range = QPair<int, int>;
+
+// The tooltip shown, null when none is.
+QWidget* ShownToolTip() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == u"qtooltip_label" && window->isVisible()) return window;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -258,6 +266,45 @@ private slots:
                 QVERIFY(!w.Chart().LabelRect(shown[i - 1]).intersects(label));
             }
         }
+    }
+
+    // The marker's readout stands by the marker: when the view changes it
+    // goes along, or goes away with the marker out of sight.
+    void markerReadoutFollowsTheMarker_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("inSight");
+        QTest::newRow("Home") << "Home" << true;
+        QTest::newRow("Shift+Left") << "Shift+Left" << true;
+        QTest::newRow("other rows shown") << "rows" << false;
+    }
+
+    void markerReadoutFollowsTheMarker() {
+        QFETCH(QString, change);
+        QFETCH(bool, inSight);
+        Window w;
+        w.OpenFrames(60);
+        w.Choose(0);
+        ChannelChart& chart = w.Chart();
+        chart.ShowRows(21, 30);
+        QTest::mouseClick(w.Plot(), Qt::LeftButton, {}, chart.RowPosition(25).toPoint());
+        QCOMPARE(chart.MarkerRow(), 25);
+        QTRY_VERIFY(ShownToolTip() != nullptr);
+        QCOMPARE(QToolTip::text(), chart.MarkerText());
+        const auto marker = [&] { return w.Plot()->mapToGlobal(chart.RowPosition(25).toPoint()); };
+        const QPoint offset = ShownToolTip()->pos() - marker();
+        const QPoint before = marker();
+
+        if (change == u"Home") QTest::keyClick(&chart, Qt::Key_Home);
+        if (change == u"Shift+Left") QTest::keyClick(&chart, Qt::Key_Left, Qt::ShiftModifier);
+        if (change == u"rows") chart.ShowRows(41, 50);
+        QCOMPARE(chart.MarkerRow(), 25);
+        if (!inSight) {
+            QTRY_VERIFY(ShownToolTip() == nullptr);
+            return;
+        }
+        QVERIFY(std::abs(marker().x() - before.x()) > 20);  // the marker has moved
+        QVERIFY(ShownToolTip() != nullptr);
+        QCOMPARE(ShownToolTip()->pos() - marker(), offset);
     }
 
     void leftAndRightMoveTheMarker() {

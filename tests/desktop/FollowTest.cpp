@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(form.Chart().RowCount(), 1);
         form.DigitalStatusAction->trigger();
         QVERIFY(form.ShownStatusWindow());
-        QCOMPARE(form.ShownStatusWindow()->PointLabels[0]->text(), QStringLiteral("Ch  #0 : no data"));  // no word yet
+        QCOMPARE(form.ShownStatusWindow()->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power no data"));  // no word yet
 
         // A row without its line end is not shown yet; the line end brings it.
         Append(path, Header(QStringLiteral("880715 093112")) + QStringLiteral("\r\n") + AnalogRow(91).left(12));

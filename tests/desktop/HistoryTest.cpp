@@ -5,14 +5,19 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include "desktop/AddLogsRun.h"
@@ -41,22 +46,6 @@ QStringList Pass(const QString& day, int frames) {
     return lines;
 }
 
-// Clicks the button of that text in the next message box shown (a modal one,
-// which runs an event loop of its own) and keeps the box's text. The timer
-// goes with owner, should no box come.
-void AnswerMessageBox(QObject* owner, const QString& button, QString* text) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        timer->stop();
-        *text = box->text();
-        for (QAbstractButton* choice : box->buttons())
-            if (choice->text().remove(u'&') == button) choice->click();
-    });
-    timer->start(10);
-}
-
 // A dialog as asked for: its title and the types it lists.
 QString Described(const ScriptedDialogs::Asked& asked) {
     QStringList types;
@@ -71,6 +60,16 @@ class HistoryTest : public QObject {
 
     QTemporaryDir folder_;
     QString first_, second_, archive_;
+
+    // The history window of the archive of both passes, shown and laid out.
+    HistoryWindow& ShowHistory(TestWindow& window) {
+        if (!window.Form->OpenArchive(archive_)) qFatal("the archive does not open");
+        HistoryWindow& history = *window.Form->History();
+        history.resize(1200, 800);
+        if (!QTest::qWaitForWindowExposed(&history)) qFatal("the history window does not show");
+        QTest::qWait(20);  // laid out at the new size
+        return history;
+    }
 
 private slots:
     void initTestCase() {
@@ -110,6 +109,8 @@ private slots:
         QCOMPARE(window.Warnings.size(), opens ? 0 : 1);
         if (opens) {
             QCOMPARE(window.Form->History()->List().RowCount(), 2);
+            QCOMPARE(window.Form->History()->windowTitle(),
+                     QStringLiteral("Orbilog History \u2014 ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
             QSettings settings;
             QCOMPARE(RecentLogs(settings).Paths().value(0), QFileInfo(path).absoluteFilePath());
             return;
@@ -118,6 +119,22 @@ private slots:
         QCOMPARE(FileBytes(path), before);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
+    }
+
+    // File, Open Archive…: a dialog of that title, for archives or any file,
+    // starting in the folder of the file opened last.
+    void openArchiveAsksInTheLastFolder() {
+        TestWindow window;
+        window.Form->OpenLog(first_);
+        window.Dialogs->Shown.clear();
+        window.Dialogs->Answers.push_back({{archive_}, 0});
+        window.Form->OpenArchiveAction->trigger();
+        QCOMPARE(window.Dialogs->Shown.size(), 1);
+        const ScriptedDialogs::Asked& asked = window.Dialogs->Shown.front();
+        QCOMPARE(asked.Kind, FileDialogs::Kind::OpenFile);
+        QCOMPARE(Described(asked), QStringLiteral("Open Archive: Archives (*.db) *.db | All Files (*.*) *"));
+        QCOMPARE(asked.Request.Folder, QFileInfo(first_).absolutePath());
+        QVERIFY(window.Form->History() != nullptr);
     }
 
     void trendFollowsTheChannelAndShowsEveryFrameOfAPass() {
@@ -147,6 +164,27 @@ private slots:
         QVERIFY(!chart.Zoomed());
     }
 
+    // Another channel is charted over the span shown; another archive is shown whole.
+    void anotherChannelKeepsTheSpanShown() {
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        TrendChart& chart = history.Chart();
+        const auto passes = history.Archive()->Passes();
+        chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp) - 60, static_cast<double>(*passes[1].LastStamp));
+        const double from = chart.From();
+        const double to = chart.To();
+        history.ChannelBox()->setCurrentIndex(40);
+        QCOMPARE(history.Channel(), 40);
+        QVERIFY(chart.Zoomed());
+        QCOMPARE(chart.From(), from);
+        QCOMPARE(chart.To(), to);
+        QCOMPARE(chart.EndShown() - chart.FirstShown(), std::size_t{20});
+
+        QVERIFY(window.Form->OpenArchive(archive_));
+        QVERIFY(!chart.Zoomed());
+    }
+
     void listIsFilteredByDate() {
         TestWindow window;
         QVERIFY(window.Form->OpenArchive(archive_));
@@ -161,6 +199,70 @@ private slots:
         QCOMPARE(list.RowCount(), 1);
         QCOMPARE(list.TextAt(0, PassList::Date), QStringLiteral("02.08.1988"));
         QCOMPARE(list.TextAt(0, PassList::LastFrame), QStringLiteral("10:19:00"));
+    }
+
+    // The count beside the channel is of the passes the list shows.
+    void countTellsThePassesShown_data() {
+        QTest::addColumn<bool>("both");       // both passes archived, else the first alone
+        QTest::addColumn<QDate>("from");      // the date range; null for all
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("both") << true << QDate() << QDate() << "2 passes";
+        QTest::newRow("one archived") << false << QDate() << QDate() << "1 pass";
+        QTest::newRow("one shown") << true << QDate(1988, 8, 1) << QDate(1988, 8, 2) << "1 pass";
+        QTest::newRow("none shown") << true << QDate(1988, 7, 20) << QDate(1988, 7, 30) << "0 passes";
+    }
+
+    void countTellsThePassesShown() {
+        QFETCH(bool, both);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, count);
+        QString path = archive_;
+        QTemporaryDir own;
+        if (!both) {
+            path = own.filePath(QStringLiteral("one.db"));
+            QCOMPARE(archive::AddLogsToArchive(path.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
+        }
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(path));
+        HistoryWindow& history = *window.Form->History();
+        if (from.isValid()) {
+            history.List().From()->setDate(from);
+            history.List().To()->setDate(to);
+        }
+        QCOMPARE(history.PassCount()->text(), count);
+    }
+
+    // A whole date typed over the selected text of a date box is taken.
+    void aDateTypedOverTheBoxIsTaken_data() {
+        QTest::addColumn<bool>("from");  // the box, else the other
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("from, the second pass's day") << true << "02.08.1988" << QDate(1988, 8, 2) << 1;
+        QTest::newRow("from, a day between") << true << "20.07.1988" << QDate(1988, 7, 20) << 1;
+        QTest::newRow("to, the first pass's day") << false << "15.07.1988" << QDate(1988, 7, 15) << 1;
+        QTest::newRow("to, a later year") << false << "31.12.1990" << QDate(1990, 12, 31) << 2;
+        QTest::newRow("to, without leading zeros") << false << "2.8.1988" << QDate(1988, 8, 2) << 2;
+    }
+
+    void aDateTypedOverTheBoxIsTaken() {
+        QFETCH(bool, from);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(int, rows);
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->History();
+        QVERIFY(QTest::qWaitForWindowExposed(&history));
+        PassList& list = history.List();
+        QDateEdit* box = from ? list.From() : list.To();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->date(), date);
+        QCOMPARE(list.RowCount(), rows);
     }
 
     void aPassOpensInTheMainWindowOrAsArchivedValues() {
@@ -197,6 +299,11 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("10:00:00"));
         QCOMPARE(table->item(0, 2 + 41)->text().isEmpty(), false);
         QCOMPARE(table->item(0, 2 + 0)->text(), QStringLiteral("."));
+        // Every heading shows whole, "46 435 MHz Beacon Current [mA]" among them.
+        const QHeaderView& headings = *table->horizontalHeader();
+        for (int column = 0; column < table->columnCount(); ++column)
+            QVERIFY2(headings.sectionSize(column) >= headings.sectionSizeHint(column),
+                     qPrintable(table->horizontalHeaderItem(column)->text()));
         QVERIFY(QFile::rename(moved, second_));
     }
 
@@ -220,6 +327,96 @@ private slots:
         QCOMPARE(summary, QStringLiteral("1 added, 1 already there, 1 could not be read"));
         QVERIFY(details.contains(missing));
         QCOMPARE(window.Form->History()->List().RowCount(), 2);
+    }
+
+    // An archive of the layout before kept each log's path as it was given:
+    // a relative one is looked for beside the archive and in the current
+    // folder before the log is said to be gone.
+    void aRelativePathIsFoundBesideTheArchiveOrHere_data() {
+        QTest::addColumn<QString>("log");  // where the log is: "archive", "current" folder or "" for nowhere
+        QTest::newRow("beside the archive") << "archive";
+        QTest::newRow("in the current folder") << "current";
+        QTest::newRow("nowhere") << "";
+    }
+
+    void aRelativePathIsFoundBesideTheArchiveOrHere() {
+        QFETCH(QString, log);
+        QTemporaryDir archiveFolder, current, made;
+        const QString relative = QStringLiteral("./station3/19941227/pass.raw");
+        // Archived from where the log was made; the archive's row then gets
+        // the path as older layouts kept it.
+        QVERIFY(QDir(made.path()).mkpath(QStringLiteral("station3/19941227")));
+        QVERIFY(QFile::copy(first_, made.filePath(relative)));
+        const QString archive = archiveFolder.filePath(QStringLiteral("old.db"));
+        QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {made.filePath(relative).toStdString()}, {}, {}).Added, 1);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(archive.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray update = "UPDATE logs SET path = '" + relative.toUtf8() + "', given_path = NULL";
+        QCOMPARE(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFile::remove(made.filePath(relative)));
+        QString expected;
+        if (!log.isEmpty()) {
+            const QTemporaryDir& where = log == u"archive" ? archiveFolder : current;
+            QVERIFY(QDir(where.path()).mkpath(QStringLiteral("station3/19941227")));
+            QVERIFY(QFile::copy(first_, where.filePath(relative)));
+            expected = QFileInfo(where.filePath(relative)).absoluteFilePath();
+        }
+
+        TestWindow window;
+        QVERIFY(window.Form->OpenArchive(archive));
+        HistoryWindow& history = *window.Form->History();
+        QStringList questions;
+        history.SetQuestion([&](const QString& text) {
+            questions << text;
+            return false;
+        });
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        history.OpenPass(history.Archive()->Passes().at(0).Id);
+        QDir::setCurrent(before);
+        QCOMPARE(QString::fromStdString(window.Store->LogPath), expected);
+        QCOMPARE(questions.size(), log.isEmpty() ? 1 : 0);
+        if (log.isEmpty()) QVERIFY(questions.front().contains(QDir::toNativeSeparators(relative) + QStringLiteral(" is no longer there")));
+    }
+
+    // The end of adding logs as the user sees it: a refused archive is told
+    // at once as a warning that says why; otherwise the counts, with the
+    // archive's note of each log under Show Details exactly as written.
+    void addLogsEndsWithTheArchiveRefusedOrTheCounts_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a database that is no archive") << true;
+        QTest::newRow("an archive") << false;
+    }
+
+    void addLogsEndsWithTheArchiveRefusedOrTheCounts() {
+        QFETCH(bool, refused);
+        QTemporaryDir own;
+        const QString archive = own.filePath(QStringLiteral("notes.db"));
+        if (refused) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(archive.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (text)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QString missing = own.filePath(QStringLiteral("missing.raw"));
+        TestWindow window;
+        SeenBox seen;
+        AnswerMessageBox(window.Form.get(), QStringLiteral("OK"), &seen);
+        QPointer<AddLogsRun> run = window.Form->AddLogs(archive, {first_.toStdString(), missing.toStdString()});
+        QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 30000);
+        if (refused) {
+            QCOMPARE(seen.Icon, QMessageBox::Warning);
+            QCOMPARE(seen.Text, QStringLiteral("The archive %1 was refused: not an Orbilog archive.")
+                                    .arg(QDir::toNativeSeparators(archive)));
+            QCOMPARE(seen.Details, QString());
+            return;
+        }
+        QCOMPARE(seen.Icon, QMessageBox::Information);
+        QCOMPARE(seen.Text, QStringLiteral("1 added, 0 already there, 1 could not be read"));
+        const QStringList notes = seen.Details.split(u'\n');
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.front().startsWith(missing + QStringLiteral(": ")), qPrintable(notes.front()));
     }
 
     // File, Add Logs to Archive…: without an open archive a dialog asks for
@@ -256,13 +453,18 @@ private slots:
         if (archiveOpen) {
             QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
             QVERIFY(window.Form->OpenArchive(archive));
+        } else {
+            window.Form->OpenLog(own.filePath(QStringLiteral("logs/first.raw")));
         }
+        window.Dialogs->Shown.clear();
+        // Every dialog starts where Open would: in the folder of the file opened last.
+        const QString last = archiveOpen ? QFileInfo(archive).absolutePath() : own.filePath(QStringLiteral("logs"));
         QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->History()) : window.Form.get();
         if (!archiveOpen) window.Dialogs->Answers.push_back({button.isEmpty() ? QStringList() : QStringList{archive}, 0});
         if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
         if (button == u"A Folder…") window.Dialogs->Answers.push_back({{own.filePath(QStringLiteral("logs"))}, 0});
         // A question where none is due is cancelled, not left open.
-        QString question;
+        SeenBox question;
         AnswerMessageBox(owner, button.isEmpty() ? QStringLiteral("Cancel") : button, &question);
 
         (archiveOpen ? window.Form->History()->AddLogsAction : window.Form->AddLogsAction)->trigger();
@@ -271,9 +473,10 @@ private slots:
             asked.append(Described(dialog));
             QCOMPARE(dialog.Request.Owner, owner);
             QCOMPARE(dialog.Request.ConfirmOverwrite, dialog.Kind != FileDialogs::Kind::SaveFile);
+            QCOMPARE(dialog.Request.Folder, last);
         }
         QCOMPARE(asked, dialogs);
-        QCOMPARE(question.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
+        QCOMPARE(question.Text.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
 
         auto* run = owner->findChild<AddLogsRun*>();
         QCOMPARE(run != nullptr, !summary.isEmpty());
@@ -286,6 +489,23 @@ private slots:
         QVERIFY(window.Form->History() != nullptr);
         QCOMPARE(QString::fromStdString(window.Form->History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
         QTRY_COMPARE(window.Form->History()->List().RowCount(), 2);
+    }
+
+    // A value marked, then another pass chosen in the list: the value's
+    // readout goes with it out of sight.
+    void aMarkedValuesReadoutGoesWhenAnotherPassIsChosen() {
+        TestWindow window;
+        HistoryWindow& history = ShowHistory(window);
+        TrendChart& chart = history.Chart();
+        history.List().Table()->selectRow(1);
+        const std::size_t fourth = chart.FirstShown() + 3;
+        QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, chart.ItemPosition(fourth).toPoint());
+        QCOMPARE(chart.MarkerItem(), static_cast<int>(fourth));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), chart.MarkerText());
+
+        history.List().Table()->selectRow(0);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     // Export Data… of the trend: every value, or while zoomed the values
@@ -345,11 +565,7 @@ private slots:
     // window, and a double click away from the line shows every pass again.
     void trendValuesLeadToTheirPass() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
-        history.resize(1200, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(&history));
-        QTest::qWait(20);  // laid out at the new size
+        HistoryWindow& history = ShowHistory(window);
         TrendChart& chart = history.Chart();
         const auto passes = history.Archive()->Passes();
         chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp), static_cast<double>(*passes[1].LastStamp));

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <sqlite3.h>
 #include <QtTest>
 #include <memory>
 
@@ -31,7 +33,11 @@ using Window = TestWindow;
 
 using Kind = FileDialogs::Kind;
 
-const QList<FileType> LogTypes{{"Log Files (*.raw)", "*.raw"}, {"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*"}};
+// File, Open opens archives too: they come last, after the logs' types.
+const QList<FileType> LogTypes{{"Log Files (*.raw)", "*.raw"},
+                               {"Text Files (*.txt)", "*.txt"},
+                               {"All Files (*.*)", "*"},
+                               {"Archives (*.db)", "*.db"}};
 
 // The one dialog of File, Open: the log types, the first chosen, no title and
 // no name of its own, starting in the folder given.
@@ -287,6 +293,30 @@ private slots:
                                              : QStringLiteral("Orbilog"));
     }
 
+    // A warning is titled by the program, not by the log that happened to be
+    // open: here a raw log named notes.db, and then another database.
+    void warningIsTitledByTheProgram() {
+        QTemporaryDir folder;
+        ThrowawaySettings settings;
+        settings.Use();
+        auto store = std::make_unique<TelemetryStore>();
+        MainWindow form(*store);  // its warnings in message boxes
+        const QString notes = WriteLog(folder, QStringLiteral("notes.db"), WorkedRoadLog());
+        form.OpenLog(notes);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 notes.db"));
+        const QString text = folder.filePath(QStringLiteral("text.db"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(text.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (text)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        SeenBox seen;
+        AnswerMessageBox(&form, QStringLiteral("OK"), &seen);
+        form.OpenLog(text);
+        QCOMPARE(seen.Icon, QMessageBox::Warning);
+        QVERIFY2(seen.Text.contains(QDir::toNativeSeparators(text)), qPrintable(seen.Text));
+        QCOMPARE(seen.Title, QStringLiteral("Orbilog"));
+    }
+
     // What the Qt dialog shows for a request: the types by their shown text
     // alone (the patterns Qt reads stay hidden), the mode of the command, and
     // the title, folder and name asked for.
@@ -300,7 +330,7 @@ private slots:
         QTest::addColumn<int>("fileMode");
         const QList<FileType> images{{"PNG picture, as shown (*.png)", "*.png"}, {"SVG drawing (*.svg)", "*.svg"}};
         QTest::newRow("open a log") << int(Kind::OpenFile) << "" << LogTypes << 0 << true
-                                    << QStringList{"Log Files (*.raw)", "Text Files (*.txt)", "All Files (*.*)"}
+                                    << QStringList{"Log Files (*.raw)", "Text Files (*.txt)", "All Files (*.*)", "Archives (*.db)"}
                                     << int(QFileDialog::ExistingFile);
         QTest::newRow("logs to add")
             << int(Kind::OpenFiles) << "Logs to Add"

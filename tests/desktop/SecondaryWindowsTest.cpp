@@ -55,10 +55,10 @@ private slots:
         QVERIFY(status != nullptr);
         QVERIFY(status->isVisible());
         // No status word has arrived: every point is unknown, none made up.
-        QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : no data"));
-        QCOMPARE(status->PointLabels[10]->text(), QStringLiteral("Ch #10 : no data"));
+        QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power no data"));
+        QCOMPARE(status->PointLabels[10]->text(), QStringLiteral("Ch #10 : OBC Error Count no data"));
         for (int point = 0; point < StatusPointCount; ++point)
-            QVERIFY2(status->PointLabels[point]->text().endsWith(QStringLiteral(" : no data")), qPrintable(QString::number(point)));
+            QVERIFY2(status->PointLabels[point]->text().endsWith(QStringLiteral(" no data")), qPrintable(QString::number(point)));
 
         w.Open(WriteLog(folder, QStringLiteral("status.raw"), StatusLog(800)));
         QCOMPARE(status->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));  // the open window follows the log
@@ -83,11 +83,13 @@ private slots:
         w.Form->DigitalStatusAction->trigger();
         const StatusWindow& status = *w.Form->ShownStatusWindow();
         for (int point = 0; point < StatusPointCount; ++point) {
-            const QString expected = point < 24 ? QString::fromStdString(StatusPointText(*w.Store, point))
-                                                : (point < 10 ? "Ch  #" : "Ch #") + QString::number(point) + " : no data";
+            const QString known = QString::fromStdString(StatusPointText(*w.Store, point));
+            // Unknown: the name stays, "no data" in place of the state.
+            const QString expected = point < 24 ? known : known.section(u' ', 0, -2) + QStringLiteral(" no data");
             QCOMPARE(status.PointLabels[point]->text(), expected);
         }
         QCOMPARE(status.PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
+        QCOMPARE(status.PointLabels[24]->text(), QStringLiteral("Ch #24 : Magnetorquers no data"));
     }
 
     void escapeClosesBoth() {

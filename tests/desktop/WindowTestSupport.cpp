@@ -2,13 +2,16 @@
 
 #include "desktop/StatusWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTime>
+#include <QTimer>
 
 #include <QFile>
 #include <QSettings>
@@ -112,6 +115,19 @@ bool SameStore(const TelemetryStore& a, const TelemetryStore& b) {
     return a.LogPath == b.LogPath && a.FrameRecords == b.FrameRecords && a.FrameLabels == b.FrameLabels &&
            a.DigitalWords == b.DigitalWords && a.CurrentFrame == b.CurrentFrame &&
            a.GoodValueCount == b.GoodValueCount && a.BadValueCount == b.BadValueCount;
+}
+
+void AnswerMessageBox(QObject* owner, const QString& button, SeenBox* seen) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        timer->stop();
+        *seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon()};
+        for (QAbstractButton* choice : box->buttons())
+            if (choice->text().remove(u'&') == button) choice->click();
+    });
+    timer->start(10);
 }
 
 FileDialogs::Choice ScriptedDialogs::Show(Kind kind, const Request& request) {

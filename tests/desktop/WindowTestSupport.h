@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -69,6 +70,19 @@ QStringList StatusLines(const StatusWindow& status);
 
 // Whether two stores hold the same log: path, frames, labels, words, counts.
 bool SameStore(const TelemetryStore& a, const TelemetryStore& b);
+
+// What a message box showed.
+struct SeenBox {
+    QString Title;
+    QString Text;
+    QString Details;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+// Clicks the button of that text in the next message box shown (a modal one,
+// which runs an event loop of its own) and keeps what the box showed. The
+// timer goes with owner, should no box come.
+void AnswerMessageBox(QObject* owner, const QString& button, SeenBox* seen);
 
 // File dialogs that answer from a script and keep what they were asked.
 class ScriptedDialogs final : public FileDialogs {

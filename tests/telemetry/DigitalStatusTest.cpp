@@ -27,32 +27,53 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseHexCases,
 
 struct LineCase {
     int point;
-    const char* word;  // the text of the point's word
-    const char* line;
+    const char* word;   // the text of the point's word, "" before it arrives
+    const char* line;   // StatusPointText: an empty word reads as all clear
+    const char* shown;  // the window's line: "no data" for an empty word
 };
 
 class StatusLines : public ::testing::TestWithParam<LineCase> {};
 
+// A point whose word has not arrived keeps its name in the window's line;
+// "no data" stands where its state would.
 TEST_P(StatusLines, NameThePointAndItsState) {
     auto store = std::make_unique<TelemetryStore>();
     const LineCase c = GetParam();
     store->DigitalWords[static_cast<std::size_t>(c.point / 12)] = c.word;
     EXPECT_EQ(StatusPointText(*store, c.point), c.line);
+    EXPECT_EQ(StatusPointShownText(*store, c.point), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StatusLines,
-                         ::testing::Values(LineCase{0, "", "Ch  #0 : 145 MHz Power OFF"},
-                                           LineCase{0, "800", "Ch  #0 : 145 MHz Power ON"},
-                                           LineCase{0, "7FF", "Ch  #0 : 145 MHz Power OFF"},
-                                           LineCase{9, "004", "Ch  #9 : OBC Bootstrap PROM"},
-                                           LineCase{10, "002", "Ch #10 : OBC Eror Count 1"},
-                                           LineCase{10, "FFD", "Ch #10 : OBC Error Count 0"},
-                                           LineCase{17, "FBF", "Ch #17 : Magnetorquers SAVE"},
-                                           LineCase{23, "001", "Ch #23 : 2401 MHz PSK NRZIC"},
-                                           LineCase{23, "FFE", "Ch #23 : 2401 MHz PSK NRZI"},
-                                           LineCase{95, "fff", "Ch #95 : OBC TLM Port 1"},
-                                           LineCase{95, "1G3", "Ch #95 : OBC TLM Port 1"},
-                                           LineCase{95, "FFE", "Ch #95 : OBC TLM Port 0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatusLines,
+    ::testing::Values(LineCase{0, "", "Ch  #0 : 145 MHz Power OFF", "Ch  #0 : 145 MHz Power no data"},
+                      LineCase{0, "800", "Ch  #0 : 145 MHz Power ON", "Ch  #0 : 145 MHz Power ON"},
+                      LineCase{0, "7FF", "Ch  #0 : 145 MHz Power OFF", "Ch  #0 : 145 MHz Power OFF"},
+                      LineCase{9, "004", "Ch  #9 : OBC Bootstrap PROM", "Ch  #9 : OBC Bootstrap PROM"},
+                      LineCase{10, "002", "Ch #10 : OBC Eror Count 1", "Ch #10 : OBC Eror Count 1"},
+                      LineCase{10, "FFD", "Ch #10 : OBC Error Count 0", "Ch #10 : OBC Error Count 0"},
+                      LineCase{10, "", "Ch #10 : OBC Error Count 0", "Ch #10 : OBC Error Count no data"},
+                      LineCase{17, "FBF", "Ch #17 : Magnetorquers SAVE", "Ch #17 : Magnetorquers SAVE"},
+                      LineCase{17, "", "Ch #17 : Magnetorquers SAVE", "Ch #17 : Magnetorquers no data"},
+                      LineCase{23, "001", "Ch #23 : 2401 MHz PSK NRZIC", "Ch #23 : 2401 MHz PSK NRZIC"},
+                      LineCase{23, "FFE", "Ch #23 : 2401 MHz PSK NRZI", "Ch #23 : 2401 MHz PSK NRZI"},
+                      LineCase{41, "", "Ch #41 : DCE Clock Rate 0.9", "Ch #41 : DCE Clock Rate no data"},
+                      LineCase{83, "", "Ch #83 : DSR Write compl. NO", "Ch #83 : DSR Write compl. no data"},
+                      LineCase{95, "fff", "Ch #95 : OBC TLM Port 1", "Ch #95 : OBC TLM Port 1"},
+                      LineCase{95, "1G3", "Ch #95 : OBC TLM Port 1", "Ch #95 : OBC TLM Port 1"},
+                      LineCase{95, "FFE", "Ch #95 : OBC TLM Port 0", "Ch #95 : OBC TLM Port 0"},
+                      LineCase{95, "", "Ch #95 : OBC TLM Port 0", "Ch #95 : OBC TLM Port no data"}));
+
+TEST(StatusPoints, EveryPointWithoutDataIsNamed) {
+    auto store = std::make_unique<TelemetryStore>();
+    for (int point = 0; point < StatusPointCount; ++point) {
+        const std::string line = StatusPointShownText(*store, point);
+        const std::string start = (point < 10 ? "Ch  #" : "Ch #") + std::to_string(point) + " : ";
+        ASSERT_TRUE(line.starts_with(start) && line.ends_with(" no data")) << line;
+        EXPECT_GT(line.size(), start.size() + std::string(" no data").size()) << line;
+        EXPECT_NE(line[start.size()], ' ') << line;
+    }
+}
 
 TEST(StatusPoints, TheTableFollowsThePointNumbers) {
     for (int point = 0; point < StatusPointCount; ++point) {

@@ -21,7 +21,8 @@ namespace orbilog {
 // does, behind a progress dialog that counts the logs done of all and can
 // cancel between logs; the window stays responsive meanwhile. At the end it
 // shows "N added, M already there, K could not be read", the archive's
-// notes one click away, and tells Finished. It deletes itself after that.
+// notes one click away, or, when the archive was refused and no log tried,
+// a warning that says why; then it tells Finished and deletes itself.
 class AddLogsRun final : public QObject {
     Q_OBJECT
 
@@ -32,7 +33,11 @@ public:
     AddLogsRun(const QString& archive, std::vector<std::string> logs, QWidget* owner);
     ~AddLogsRun() override;
 
+    // Where the warning of a refused archive goes (a message box unless replaced).
+    using WarningSink = std::function<void(const QString& text)>;
+
     void SetSummarySink(SummarySink sink) { summary_ = std::move(sink); }
+    void SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
     void Start();
     void Cancel() { cancelled_ = true; }
 
@@ -50,6 +55,7 @@ private:
     std::atomic<bool> cancelled_ = false;
     archive::AddLogsTally tally_;
     SummarySink summary_;
+    WarningSink warn_;
     QPointer<QProgressDialog> progress_;
     QThread* thread_ = nullptr;
 };

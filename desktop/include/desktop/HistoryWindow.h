@@ -40,6 +40,9 @@ public:
     HistoryWindow(const Channels& channels, LogOpener open, FileDialogs& dialogs, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
+    // The size it opens at where the screen has room for it.
+    static QSize DefaultSize() { return {1100, 800}; }
+
     // Shows the archive: its passes, and the trend of the channel chosen.
     void SetArchive(std::unique_ptr<archive::ArchiveReader> reader);
     archive::ArchiveReader* Archive() const { return reader_.get(); }
@@ -61,6 +64,7 @@ public:
     TrendChart& Chart() const { return *chart_; }
     ChartMenu& ChartContextMenu() const { return *menu_; }
     QComboBox* ChannelBox() const { return channelBox_; }
+    QLabel* PassCount() const { return summary_; }
     ArchivedPassView* PassView() const { return passView_; }
     QAction* AddLogsAction = nullptr;
 

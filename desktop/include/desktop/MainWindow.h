@@ -51,7 +51,8 @@ public:
     void CentreOnScreen();
     // Places the window where it stood when the program last ended, when
     // that place lies on a screen; otherwise in the middle of the screen.
-    // Either way its whole frame lies in the screen's free area.
+    // Either way its whole frame lies in the screen's free area, by the real
+    // frame once the window manager has framed the shown window.
     void PlaceAtStart();
     // The window's size when every control stands where it was drawn.
     QSize DefaultSize() const;
@@ -149,15 +150,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The open dialog with the types (the first one chosen), starting in the
-    // folder last opened from: the path chosen, or empty after a cancel.
-    QString AskForFileToOpen(const QList<FileType>& types);
+    // The open dialog with the title (empty: the dialog's own) and the types
+    // (the first one chosen), starting in OpenFolder: the path chosen, or
+    // empty after a cancel.
+    QString AskForFileToOpen(const QString& title, const QList<FileType>& types);
+    // Where the dialogs that choose files to read start: the folder of the
+    // file opened last.
+    static QString OpenFolder();
     void BuildControls();
     void BuildMenu();
     void BuildChartMenu();
@@ -176,7 +180,6 @@ private:
 
     TelemetryStore& store_;
     QWidget* client_ = nullptr;
-    bool fitAfterShow_ = false;
     MainWindowFields fields_;
     std::unique_ptr<FileDialogs> dialogs_;
     WarningSink warn_;

@@ -47,6 +47,8 @@ signals:
     void PassChosen(qint64 logId);
     // The row chosen has changed: its pass's first and last stamp (0 when it has none).
     void PassSelected(qint64 logId, qint64 firstStamp, qint64 lastStamp);
+    // The passes shown are others now (new passes, or another date range): this many.
+    void ShownChanged(int rows);
 
 private:
     QStandardItemModel* model_;

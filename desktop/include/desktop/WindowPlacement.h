@@ -34,5 +34,12 @@ QMargins FrameMargins(const QWidget& window);
 // Makes the window's frame, title bar included, lie within the area,
 // shrinking the window when it is larger (never below its minimum size).
 void FitWindowInto(QWidget& window, const QRect& area);
+// The same for the window at this size, from where it stands: at that size
+// where the area has room, else as large as the area allows.
+void FitWindowInto(QWidget& window, const QRect& area, const QSize& size);
+
+// Places a window at this size in the middle of the area, made smaller when
+// the area is, its whole frame in the area.
+void PlaceInMiddle(QWidget& window, const QSize& size, const QRect& area);
 
 }  // namespace orbilog

@@ -36,7 +36,8 @@ std::string StatusPointText(const TelemetryStore& store, int point);
 bool StatusPointKnown(const TelemetryStore& store, int point);
 
 // The line the digital status window shows: StatusPointText for a point whose
-// word has arrived, else the same prefix with "no data": "Ch #23 : no data".
+// word has arrived, else the point's name with "no data" in place of the
+// state: "Ch #23 : 2401 MHz PSK no data".
 std::string StatusPointShownText(const TelemetryStore& store, int point);
 
 }  // namespace orbilog

@@ -141,6 +141,11 @@ private:
     std::size_t NearestItem(double position) const;
     void ScaleValueAxis();
     void MoveMarker(int step);
+    bool MarkerInSight() const;
+    // The marker's readout as a tooltip at the marker; after a change of the
+    // view, moved along with the marker, or hidden when it is out of sight.
+    void ShowMarkerTip();
+    void FollowMarkerTip();
     void ShowHoverText(const QPoint& position);
     void DrawLine(QPainter& painter) const;
     void DrawMarker(QPainter& painter) const;
@@ -152,6 +157,7 @@ private:
     Decimation drawn_;
     ChartZoom zoom_;
     int marker_ = -1;
+    bool markerTip_ = false;  // the tooltip shown is the marker's readout
     QString caption_;
     QString hoverText_;  // the readout under the mouse, empty when there is none
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+
+#include "desktop/FileDialogs.h"
+
+namespace orbilog {
+
+// The types of file the main window's open dialogs offer. Open and Open
+// Archive name every file "All Files (*.*)", the dialogs of Add Logs "All
+// Files (*)".
+inline FileType ArchiveFiles() { return {QStringLiteral("Archives (*.db)"), QStringLiteral("*.db")}; }
+inline FileType EveryFile() { return {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}; }
+inline FileType AnyFile() { return {QStringLiteral("All Files (*)"), QStringLiteral("*")}; }
+
+// File, Open: logs first; it opens archives too, which are offered last.
+inline QList<FileType> LogTypes() {
+    return {{QStringLiteral("Log Files (*.raw)"), QStringLiteral("*.raw")},
+            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")},
+            EveryFile(),
+            ArchiveFiles()};
+}
+
+}  // namespace orbilog
