@@ -87,6 +87,8 @@ MainWindow::MainWindow(TelemetryStore& store, QWidget* parent)
     BuildControls();
     BuildMenu();
     BuildFollow();
+    BuildRecordingActions();
+    BuildListen();
     BuildChartMenu();
     BuildLayout();
     OnLoad();
