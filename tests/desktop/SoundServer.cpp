@@ -35,11 +35,13 @@ SoundServer::SoundServer() : environment_(QProcessEnvironment::systemEnvironment
     QProcess server;
     server.setProcessEnvironment(environment_);
     server.setProcessChannelMode(QProcess::MergedChannels);
-    // As root it warns that it is not meant to run so, and runs.
+    // As root it warns that it is not meant to run so, and runs. The sink
+    // does not rewind: one that mixes a new stream into what it already
+    // rendered hands a recorder of its monitor only what follows.
     server.start(QStringLiteral("pulseaudio"),
                  {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
                   QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1"),
-                  QStringLiteral("--load=module-null-sink sink_name=beacon rate=48000 channels=1"),
+                  QStringLiteral("--load=module-null-sink sink_name=beacon rate=48000 channels=1 norewinds=1"),
                   QStringLiteral("--load=module-remap-source master=beacon.monitor source_name=beacon_capture "
                                  "source_properties=device.description=Beacon")});
     if (!server.waitForFinished(30000) || server.exitCode() != 0) {
