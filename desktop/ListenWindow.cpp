@@ -33,7 +33,8 @@ constexpr int MeterFloor = -60;
 
 }  // namespace
 
-ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A tool window: it stays over the main window, whose values it feeds.
+ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("ListenWindow"));
     setWindowTitle(QStringLiteral("Listen"));
     auto* grid = new QGridLayout(this);

@@ -12,7 +12,7 @@
 namespace orbilog {
 
 void MainWindow::BuildListen() {
-    ListenAction = new QAction(QStringLiteral("&Listen…"), this);
+    ListenAction = new QAction(QStringLiteral("L&isten…"), this);
     ListenAction->setObjectName(QStringLiteral("ListenAction"));
     ListenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     FileMenu->insertAction(recentSeparator_, ListenAction);
@@ -42,6 +42,8 @@ void MainWindow::OnListen() {
             follow_->ReadAppended();
             StopFollowing();
         };
+        listen_->adjustSize();
+        listen_->move(frameGeometry().center() - listen_->rect().center());
     }
     listen_->ListInputs();
     listen_->show();
