@@ -1,5 +1,6 @@
 #include "SoundServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -55,6 +56,15 @@ SoundServer::SoundServer() : environment_(QProcessEnvironment::systemEnvironment
         problem_ = QStringLiteral("pulseaudio started but left no process id");
         return;
     }
+    // Should the test die before its end, the server goes all the same.
+    QProcess watchdog;
+    watchdog.setProgram(QStringLiteral("sh"));
+    watchdog.setArguments({QStringLiteral("-c"),
+                           QStringLiteral("while kill -0 $0 2>/dev/null; do sleep 1; done; kill $1 2>/dev/null"),
+                           QString::number(QCoreApplication::applicationPid()), QString::number(pid_)});
+    watchdog.setStandardOutputFile(QProcess::nullDevice());  // the test's runner waits for none of its output
+    watchdog.setStandardErrorFile(QProcess::nullDevice());
+    watchdog.startDetached();
     for (const char* name : {"XDG_RUNTIME_DIR", "PULSE_SERVER"})
         qputenv(name, environment_.value(QString::fromLatin1(name)).toLocal8Bit());
 }

@@ -32,6 +32,7 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+trap 'exit 1' INT TERM HUP
 
 # As root it warns that it is not meant to run so, and runs. The sink does
 # not rewind: a sink that mixes a new stream into what it already rendered
@@ -44,6 +45,8 @@ if ! pulseaudio -n --daemonize=yes --exit-idle-time=-1 \
   exit 77
 fi
 server=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+# Should this script be killed outright, the server goes all the same.
+(while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$server" 2>/dev/null) >/dev/null 2>&1 &
 
 "$modsim" --lead 1 "$sample" "$work/pass.wav"
 "$demod" "$work/pass.wav" >"$work/from-file.raw"
