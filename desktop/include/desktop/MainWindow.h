@@ -119,7 +119,7 @@ public:
     void FollowLog(const QString& path);
     bool IsFollowing() const;
     LogFollowController& Follower() { return *follow_; }
-    // The Listen window while it is open, else null.
+    // The Listen window once File, Listen… has made it, else null.
     ListenWindow* Listening() const;
 
     // The controls, owned by the window.
