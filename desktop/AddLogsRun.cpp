@@ -6,6 +6,8 @@
 #include <QProgressDialog>
 #include <QThread>
 
+#include "modem/RecordingOpener.h"
+
 namespace orbilog {
 
 AddLogsRun::AddLogsRun(const QString& archive, std::vector<std::string> logs, QWidget* owner)
@@ -46,6 +48,8 @@ QString AddLogsRun::SummaryText(const archive::AddLogsTally& tally) {
 void AddLogsRun::Start() {
     progress_->show();
     thread_ = QThread::create([this] {
+        // A recording goes in as the log its demodulation makes.
+        const modem::RecordingOpener recordings;
         tally_ = archive::AddLogsToArchive(
             archive_, logs_,
             [this](std::size_t done, std::size_t total) {
@@ -56,7 +60,7 @@ void AddLogsRun::Start() {
                     progress_->setValue(static_cast<int>(done));
                 }, Qt::QueuedConnection);
             },
-            [this] { return cancelled_.load(); });
+            [this] { return cancelled_.load(); }, &recordings);
     });
     connect(thread_, &QThread::finished, this, &AddLogsRun::Done);
     thread_->start();

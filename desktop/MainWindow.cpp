@@ -89,6 +89,8 @@ MainWindow::MainWindow(TelemetryStore& store, QWidget* parent)
     BuildControls();
     BuildMenu();
     BuildFollow();
+    BuildRecordingActions();
+    BuildListen();
     BuildChartMenu();
     BuildLayout();
     OnLoad();

@@ -10,6 +10,7 @@
 #include "desktop/MainWindow.h"
 #include "OpenTypes.h"
 #include "desktop/RecentLogs.h"
+#include "desktop/RecordingLoad.h"
 
 namespace orbilog {
 
@@ -53,8 +54,16 @@ void MainWindow::OpenLog(const QString& chosen, bool follow) {
         OpenArchive(chosen);
         return;
     }
-    StopFollowing();
     const QString path = QFileInfo(chosen).absoluteFilePath();
+    if (follow && IsRecording(path)) {
+        // What is shown stays: a recording's log would only be read again.
+        ShowFollowing(IsFollowing());
+        warn_(QStringLiteral("%1 is a recording: it cannot be followed. To follow a pass as it comes in, "
+                             "use File, Listen….")
+                  .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    StopFollowing();
     StartFromCleanWindow();
     store_.LogPath = path.toStdString();
     fields_.Write(field::LogPath, store_.LogPath);
@@ -65,7 +74,7 @@ void MainWindow::OpenLog(const QString& chosen, bool follow) {
     {
         const BusyGuard busy(fields_);
         // The library takes the name in UTF-8 on every platform.
-        outcome = follow ? StartFollowing(path) : LoadRawLog(store_, fields_, path.toStdString());
+        outcome = follow ? StartFollowing(path) : ReadLogOrRecording(path);
     }
     DigitalStatusAction->setVisible(true);
     FollowAction->setEnabled(true);
@@ -81,13 +90,16 @@ void MainWindow::OpenLog(const QString& chosen, bool follow) {
     ShowLogInTitle(read ? path : QString());
     RedrawChosenChannel();
     RefreshStatusWindow();
-    ShowLoadOutcome(path, outcome);
+    if (!loadCancelled_) ShowLoadOutcome(path, outcome);
 }
 
 // Nothing of an earlier log stays: the store as at start, and every value
 // box and status field empty.
 void MainWindow::StartFromCleanWindow() {
     StartNewLog(store_, std::string());
+    decodedLog_.clear();
+    loadCancelled_ = false;
+    SaveDecodedAction->setEnabled(false);
     for (int slot = 0; slot < FieldSlots; ++slot) fields_.Write(FieldAtSlot(slot), {});
 }
 

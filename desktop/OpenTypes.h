@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "desktop/FileDialogs.h"
+#include "desktop/RecordingLoad.h"
 
 namespace orbilog {
 
@@ -13,12 +14,14 @@ inline FileType ArchiveFiles() { return {QStringLiteral("Archives (*.db)"), QStr
 inline FileType EveryFile() { return {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}; }
 inline FileType AnyFile() { return {QStringLiteral("All Files (*)"), QStringLiteral("*")}; }
 
-// File, Open: logs first; it opens archives too, which are offered last.
+// File, Open: logs first; it opens archives and recordings too, which are
+// offered after them.
 inline QList<FileType> LogTypes() {
     return {{QStringLiteral("Log Files (*.raw)"), QStringLiteral("*.raw")},
             {QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")},
             EveryFile(),
-            ArchiveFiles()};
+            ArchiveFiles(),
+            RecordingFiles()};
 }
 
 }  // namespace orbilog

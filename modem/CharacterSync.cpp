@@ -49,6 +49,14 @@ constexpr double LevelFloor = 1e-7;
 // How quickly the phasor's foretelling is judged: a phase that starts to
 // wander loses its weight within about this many bits.
 constexpr int ConsistencyBits = 8;
+// A character has sound in each of its bits and in the bit before it: none
+// of these windows may hold less than this share of the loudest one's
+// energy. Silence (what a sound card gives before and after a pass) is no
+// character: else the filters' ringing where a tone starts or stops, which
+// a clean recording's ratios take for a sure space, frames one whose other
+// bits lie in the silence, where nothing speaks against it. Noise on a
+// window that carries a bit hardly ever falls 30 dB below its neighbours.
+constexpr float SoundShare = 1e-3f;
 
 }  // namespace
 
@@ -56,6 +64,7 @@ CharacterSync::CharacterSync(const FrontEnd& frontEnd, const SyncOptions& option
     : fe_(frontEnd),
       options_(options),
       llr_(static_cast<std::size_t>(Ring)),
+      energy_(static_cast<std::size_t>(Ring)),
       start_(static_cast<std::size_t>(Ring), NoPath),
       idle_(static_cast<std::size_t>(Ring), NoPath),
       startFrom_(static_cast<std::size_t>(Ring), 0),
@@ -116,7 +125,11 @@ void CharacterSync::Search(std::int64_t upTo) {
         const std::int64_t n = searched_;
         const std::int64_t last = n + offsets_[Bits - 1];
         if (last + 1 > produced) break;
-        for (; quick_ <= last; ++quick_) llr_[at(quick_)] = QuickLlr(quick_);
+        for (; quick_ <= last; ++quick_) {
+            llr_[at(quick_)] = QuickLlr(quick_);
+            const float m = fe_.HighMagnitude(quick_), s = fe_.LowMagnitude(quick_);
+            energy_[at(quick_)] = m * m + s * s;
+        }
         // How much better than idle mark a character starting at n explains
         // its bits: the start bit, and the best data and parity bits
         // (max-log), less the prior of one value in 128. Its stop bits are
@@ -133,6 +146,12 @@ void CharacterSync::Search(std::int64_t upTo) {
             weakest = std::min(weakest, std::abs(l));
         }
         if (zeros % 2 == 1) weight -= weakest;
+        float loudest = energy_[at(n + 1)], quietest = loudest;  // the bit before
+        for (const int offset : offsets_) {
+            loudest = std::max(loudest, energy_[at(n + offset)]);
+            quietest = std::min(quietest, energy_[at(n + offset)]);
+        }
+        if (!(quietest >= SoundShare * loudest) || loudest <= 0) weight = NoPath;
 
         // The best path whose last character ends at n: a character of the
         // whole samples either side of 11 bits, or one more each way at a

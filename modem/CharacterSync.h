@@ -106,6 +106,7 @@ private:
     // The search, per working sample n (ring buffers of FrontEnd::History).
     static constexpr std::int64_t Ring = FrontEnd::History;
     std::vector<float> llr_;      // quick ratio of the window ending at n
+    std::vector<float> energy_;   // both tones' energy in that window
     std::vector<double> start_;   // best score of a path with a character starting at n
     std::vector<double> idle_;    // best score of a path idle at n
     // How the best path came there: 0 from idle just before, else from a

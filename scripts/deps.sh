@@ -16,12 +16,14 @@ set -euo pipefail
 
 # Building and running: the desktop program, orbilog-decode and its archive
 # (SQLite, and libgcrypt for the logs' SHA-256), and orbilog-demod
-# (libsndfile and libmpg123 read recordings, libsoxr resamples them).
+# (libsndfile and libmpg123 read recordings, libsoxr resamples them); Qt
+# Multimedia for the window's Listen, which brings its sound server's client
+# library (libpulse0) through Depends.
 run_packages=(
   g++ cmake make pkg-config
   libsqlite3-dev libgcrypt20-dev
   libsndfile1-dev libmpg123-dev libsoxr-dev
-  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
 )
 
 # What testing adds: GoogleTest and the JSON library the tests read the
@@ -29,7 +31,9 @@ run_packages=(
 # Benchmark and GNU time for the benchmarks; strace, the sqlite3 shell and
 # the locales the tests run under; dpkg-dev, file, desktop-file-utils and
 # appstream for the package checks; LAME for the MP3 recordings of the
-# demodulator's tests, and minimodem and gnuplot for its benchmark.
+# demodulator's tests, and minimodem and gnuplot for its benchmark;
+# PulseAudio and its command-line tools for the live capture tests, which
+# start a private sound server and play a recording into it.
 test_packages=(
   libgtest-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
@@ -37,6 +41,7 @@ test_packages=(
   strace sqlite3 locales
   dpkg-dev file desktop-file-utils appstream
   libmp3lame-dev minimodem gnuplot-nox
+  pulseaudio pulseaudio-utils
 )
 
 wanted=("${run_packages[@]}")

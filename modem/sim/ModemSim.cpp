@@ -16,6 +16,7 @@
 //       --deemph US      the de-emphasis time constant (75)
 //       --level A        amplitude of the 1200 Hz tone (0.5)
 //       --gaps P         chance of a short idle after any character (0)
+//       --lead S         seconds of idle before the first character (0.4)
 //       --stereo MODE    two channels: "same", or "left" (right silent), "noisy" (right noise only)
 //       --seed S
 //   orbilog-modsim --score SENT RECEIVED
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
             else if (arg == "--deemph") channel.DeemphasisMicroseconds = v;
             else if (arg == "--level") beacon.Amplitude = v;
             else if (arg == "--gaps") beacon.CharGapChance = v;
+            else if (arg == "--lead") beacon.LeadSeconds = v;
             else if (arg == "--seed") {
                 beacon.Seed = static_cast<std::uint64_t>(v);
                 channel.Seed = static_cast<std::uint64_t>(v) * 7919 + 1;

@@ -33,11 +33,12 @@ using Window = TestWindow;
 
 using Kind = FileDialogs::Kind;
 
-// File, Open opens archives too: they come last, after the logs' types.
+// File, Open opens archives and recordings too: they come after the logs' types.
 const QList<FileType> LogTypes{{"Log Files (*.raw)", "*.raw"},
                                {"Text Files (*.txt)", "*.txt"},
                                {"All Files (*.*)", "*"},
-                               {"Archives (*.db)", "*.db"}};
+                               {"Archives (*.db)", "*.db"},
+                               {"Recordings (*.wav *.flac *.ogg *.mp3 *.aiff)", "*.wav *.flac *.ogg *.mp3 *.aiff"}};
 
 // The one dialog of File, Open: the log types, the first chosen, no title and
 // no name of its own, starting in the folder given.
@@ -99,8 +100,8 @@ private slots:
         QVERIFY(form.ChannelButtons[0]->group()->exclusive());
         QVERIFY(form.ChannelButtons[0]->group()->checkedButton() == nullptr);
 
-        // The menu bar: File with Open, the archive's entries, Follow and Exit (no recent log yet), Digital
-        // Status hidden, Info.
+        // The menu bar: File with Open, the archive's entries, Follow, Save Decoded Log, Listen and Exit (no
+        // recent log yet), Digital Status hidden, Info.
         QStringList bar;
         for (const QAction* entry : form.menuBar()->actions()) bar.append(entry->text());
         QCOMPARE(bar, (QStringList{"&File", "&Digital Status", "&Info"}));
@@ -108,8 +109,10 @@ private slots:
         for (QAction* entry : form.FileMenu->actions())
             if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
         QCOMPARE(fileEntries, (QList<QAction*>{form.OpenAction, form.OpenArchiveAction, form.AddLogsAction,
-                                                form.FollowAction, form.ExitAction}));
+                                                form.FollowAction, form.SaveDecodedAction, form.ListenAction,
+                                                form.ExitAction}));
         QVERIFY(!form.FollowAction->isEnabled());  // until a log is open
+        QVERIFY(!form.SaveDecodedAction->isEnabled());  // until a recording is open
         QCOMPARE(form.OpenAction->text(), QStringLiteral("&Open"));
         QCOMPARE(form.FollowAction->text(), QStringLiteral("&Follow"));
         QCOMPARE(form.ExitAction->text(), QStringLiteral("E&xit"));
@@ -330,7 +333,8 @@ private slots:
         QTest::addColumn<int>("fileMode");
         const QList<FileType> images{{"PNG picture, as shown (*.png)", "*.png"}, {"SVG drawing (*.svg)", "*.svg"}};
         QTest::newRow("open a log") << int(Kind::OpenFile) << "" << LogTypes << 0 << true
-                                    << QStringList{"Log Files (*.raw)", "Text Files (*.txt)", "All Files (*.*)", "Archives (*.db)"}
+                                    << QStringList{"Log Files (*.raw)", "Text Files (*.txt)", "All Files (*.*)",
+                                                   "Archives (*.db)", "Recordings (*.wav *.flac *.ogg *.mp3 *.aiff)"}
                                     << int(QFileDialog::ExistingFile);
         QTest::newRow("logs to add")
             << int(Kind::OpenFiles) << "Logs to Add"

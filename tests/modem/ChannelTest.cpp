@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ModemTestSupport.h"
+#include "modem/Demodulator.h"
 
 namespace orbilog::modem::testing {
 namespace {
@@ -79,6 +80,40 @@ TEST(ChannelTest, SampleLogComesOutAsSent) {
     const std::string sent = SampleLog();
     EXPECT_EQ(Demodulate(sent, {}, {}), sent);
 }
+
+struct Silence {
+    const char* Name;
+    double Before;  // seconds of digital silence in front of the beacon's lead idle
+    double After;   // and after its tail
+    double Rate = 48000;
+};
+
+class SilenceTest : public ::testing::TestWithParam<Silence> {};
+
+// A sound card hands over silence before the beacon comes and after it has
+// gone: the log is the same as from the beacon's audio alone, not a
+// character more or less. (The filters ring where a tone starts or stops;
+// nothing of that may become a character.) Five seconds in front: the
+// tones' levels are learnt only when the audio before them is gone.
+TEST_P(SilenceTest, LogAsFromTheBeaconAlone) {
+    const Silence& c = GetParam();
+    const std::string sent = SampleLog();
+    sim::BeaconOptions beacon;
+    beacon.SampleRate = c.Rate;
+    const std::vector<float> pass = sim::ModulateBeacon(sent, beacon);
+    std::vector<float> audio(static_cast<std::size_t>(c.Before * c.Rate), 0.0f);
+    audio.insert(audio.end(), pass.begin(), pass.end());
+    audio.resize(audio.size() + static_cast<std::size_t>(c.After * c.Rate), 0.0f);
+    Demodulator demod(c.Rate);
+    demod.Push(audio);
+    demod.Finish();
+    EXPECT_EQ(demod.TakeText(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silences, SilenceTest,
+                         ::testing::Values(Silence{"Before", 1, 0}, Silence{"After", 0, 1}, Silence{"Both", 0.3, 0.3},
+                                           Silence{"LongBefore", 5, 2}, Silence{"Both11025", 1, 1, 11025}),
+                         [](const ::testing::TestParamInfo<Silence>& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace orbilog::modem::testing

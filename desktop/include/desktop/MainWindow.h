@@ -32,6 +32,7 @@ class AddLogsRun;
 class ChartMenu;
 class InfoWindow;
 class HistoryWindow;
+class ListenWindow;
 class StatusWindow;
 class LogFollowController;
 
@@ -112,11 +113,15 @@ public:
     void OnInfo();
     void OnChannelChosen(std::int16_t index);
     void OnFollow(bool checked);
+    void OnSaveDecodedLog();
+    void OnListen();
 
     // Opens the log at path as File, Open does, and keeps it under watch.
     void FollowLog(const QString& path);
     bool IsFollowing() const;
     LogFollowController& Follower() { return *follow_; }
+    // The Listen window once File, Listen… has made it, else null.
+    ListenWindow* Listening() const;
 
     // The controls, owned by the window.
     std::array<QRadioButton*, AnalogChannels> ChannelButtons{};
@@ -142,6 +147,8 @@ public:
     QAction* FollowAction = nullptr;
     QAction* OpenArchiveAction = nullptr;
     QAction* AddLogsAction = nullptr;
+    QAction* SaveDecodedAction = nullptr;  // enabled while the open log came from a recording
+    QAction* ListenAction = nullptr;
     // The recent logs in the File menu, newest first; hidden when unused.
     std::array<QAction*, RecentLogs::Capacity> RecentActions{};
     QAction* ExitAction = nullptr;
@@ -176,6 +183,11 @@ private:
     void ShowFollowing(bool following);
     void ShowLogInTitle(const QString& path);
     void ShowLoadOutcome(const QString& path, const LoadOutcome& outcome);
+    // Recordings and Listen (MainWindowRecording.cpp, MainWindowListen.cpp).
+    void BuildRecordingActions();
+    void BuildListen();
+    // Reads a log, or a recording as the log it demodulates to, into the store.
+    LoadOutcome ReadLogOrRecording(const QString& path);
     void EndProgram();
 
     TelemetryStore& store_;
@@ -193,6 +205,9 @@ private:
     QPointer<StatusWindow> statusWindow_;
     QPointer<InfoWindow> infoWindow_;
     QPointer<HistoryWindow> history_;
+    std::string decodedLog_;      // the log of the open recording, for Save Decoded Log
+    bool loadCancelled_ = false;  // the last recording's demodulation was cancelled
+    QPointer<ListenWindow> listen_;
 };
 
 }  // namespace orbilog
