@@ -25,7 +25,7 @@ StatusWindow::StatusWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("StatusWindow"));
-    setWindowTitle(QStringLiteral("StatusWindow"));
+    setWindowTitle(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Sizable, with minimise and maximise boxes. The controls have fixed
     // places on a page that scrolls when the window is smaller than it, so

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(!(info.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(info.windowFlags() & Qt::WindowCloseButtonHint);
 
-        QCOMPARE(status.windowTitle(), QStringLiteral("StatusWindow"));
+        QCOMPARE(status.windowTitle(), QStringLiteral("Form3"));
         QVERIFY(status.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(status.windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(status.Page->size(), QSize(706, 830));
