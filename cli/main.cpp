@@ -15,6 +15,7 @@
 #include "Console.h"
 #include "DecodeLogs.h"
 #include "Follow.h"
+#include "Messages.h"
 #include "OrbilogVersion.h"
 #include "output/OutputWriter.h"
 #include "telemetry/LogInput.h"
@@ -59,24 +60,9 @@ constexpr const char* kUsage =
     "removed or replaced (after every row written to it before was printed),\n"
     "cannot be read, or output cannot be written or its reader has gone.\n";
 
-int UsageError(std::string_view message) {
-    std::cerr << "orbilog-decode: " << message << "\n\n" << kUsage;
-    return 2;
-}
+constexpr std::string_view Program = "orbilog-decode";
 
-// Hands what the writer holds to standard output; 1, with the reason on
-// standard error, when a write or the final flush failed.
-int Finish(orbilog::output::OutputWriter& out, int status) {
-    if (out.Flush()) return status;
-    std::cerr << "orbilog-decode: write error: " << out.Error() << "\n";
-    return 1;
-}
-
-int Print(std::string_view text) {
-    orbilog::output::OutputWriter out(stdout);
-    out.Put(text);
-    return Finish(out, 0);
-}
+int UsageError(std::string_view message) { return orbilog::cli::UsageError(Program, message, kUsage); }
 
 struct Options {
     enum class Mode { Json, Csv, Sqlite, Follow };
@@ -116,9 +102,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             endOfOptions = true;
         } else if (arg == "--help") {
-            return Print(kUsage);
+            return orbilog::cli::Print(Program, kUsage);
         } else if (arg == "--version") {
-            return Print("orbilog-decode " ORBILOG_VERSION "\n");
+            return orbilog::cli::Print(Program, "orbilog-decode " ORBILOG_VERSION "\n");
         } else if (arg == "--csv" || arg == "--follow" || arg == "--sqlite") {
             const Options::Mode mode = arg == "--csv"      ? Options::Mode::Csv
                                        : arg == "--follow" ? Options::Mode::Follow
@@ -166,5 +152,5 @@ int main(int argc, char** argv) {
     const int status = orbilog::cli::DecodeLogs(
         options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
         out, std::cerr, opener);
-    return Finish(out, status);
+    return orbilog::cli::Finish(Program, out, status);
 }

@@ -97,15 +97,7 @@ int main(int argc, char** argv) {
         } else if (num && arg.starts_with("--")) {
             ++i;
             if (arg == "--frames") frames = static_cast<int>(v);
-            else if (arg == "--rate") beacon.SampleRate = v;
-            else if (arg == "--tilt") beacon.TiltDb = v;
-            else if (arg == "--clock") beacon.ClockError = v / 100;
-            else if (arg == "--dc") channel.DcOffset = v;
-            else if (arg == "--clip") channel.ClipDrive = v;
-            else if (arg == "--fm") channel.FmCnDb = v;
-            else if (arg == "--deemph") channel.DeemphasisMicroseconds = v;
-            else if (arg == "--gaps") beacon.CharGapChance = v;
-            else if (arg == "--level") beacon.Amplitude = v;
+            else if (sim::SetChannelOption(arg, v, beacon, channel)) continue;
             else if (arg == "--posterior") tuning.FieldPosterior = v;
             else if (arg == "--other") tuning.OtherWeight = v;
             else if (arg == "--corruption") tuning.Corruption = v;

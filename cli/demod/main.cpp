@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "Messages.h"
 #include "DemodTerminal.h"
 #include "telemetry/LogInput.h"
 #include "OrbilogVersion.h"
@@ -47,18 +48,11 @@ constexpr const char* kUsage =
     "decoded or the log cannot be written (a line on standard error names it and\n"
     "the reason; from a file, nothing is written then), 2 for wrong usage.\n";
 
-int UsageError(std::string_view message) {
-    std::cerr << "orbilog-demod: " << message << "\n\n" << kUsage;
-    return 2;
-}
+constexpr std::string_view Program = "orbilog-demod";
 
-int Print(std::string_view text) {
-    orbilog::output::OutputWriter out(stdout);
-    out.Put(text);
-    if (out.Flush()) return 0;
-    std::cerr << "orbilog-demod: write error: " << out.Error() << "\n";
-    return 1;
-}
+int UsageError(std::string_view message) { return orbilog::cli::UsageError(Program, message, kUsage); }
+
+int Print(std::string_view text) { return orbilog::cli::Print(Program, text); }
 
 int InputError(const std::string& path, const std::string& reason) {
     std::cerr << "orbilog-demod: " << path << ": " << reason << "\n";

@@ -201,6 +201,27 @@ void PassChannel(std::vector<float>& audio, double sampleRate, const ChannelOpti
     }
 }
 
+bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon, ChannelOptions& channel) {
+    if (name == "--rate") beacon.SampleRate = value;
+    else if (name == "--ebn0") channel.EbN0Db = value;
+    else if (name == "--tilt") beacon.TiltDb = value;
+    else if (name == "--clock") beacon.ClockError = value / 100;
+    else if (name == "--dc") channel.DcOffset = value;
+    else if (name == "--clip") channel.ClipDrive = value;
+    else if (name == "--fm") channel.FmCnDb = value;
+    else if (name == "--deemph") channel.DeemphasisMicroseconds = value;
+    else if (name == "--level") beacon.Amplitude = value;
+    else if (name == "--gaps") beacon.CharGapChance = value;
+    else if (name == "--lead") beacon.LeadSeconds = value;
+    else if (name == "--seed") {
+        beacon.Seed = static_cast<std::uint64_t>(value);
+        channel.Seed = static_cast<std::uint64_t>(value) * 7919 + 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool FileFormNamed(std::string_view name, FileForm& form) {
     static constexpr std::pair<std::string_view, FileForm> names[] = {
         {"wav16", FileForm::Wav16}, {"wav8", FileForm::Wav8},       {"wavf", FileForm::WavFloat},

@@ -76,6 +76,12 @@ bool WriteRecording(const std::string& path, const std::vector<float>& audio, in
 
 // The form named "wav16", "wav8", "wavf", "flac", "ogg", "mp3", "mp3-noxing",
 // "mp3-id3", "s16", "u8", "f32"; false for another name.
+// Sets the beacon's or the channel's setting that an option of the
+// simulator's tools names to value: --rate, --ebn0, --tilt, --clock (percent),
+// --dc, --clip, --fm, --deemph, --level, --gaps, --lead, --seed. False for
+// any other name.
+bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon, ChannelOptions& channel);
+
 bool FileFormNamed(std::string_view name, FileForm& form);
 
 }  // namespace orbilog::modem::sim

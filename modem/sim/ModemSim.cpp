@@ -80,21 +80,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--stereo" && more) stereo = argv[++i];
         else if (more && arg.starts_with("--") && Number(argv[i + 1], v)) {
             ++i;
-            if (arg == "--rate") beacon.SampleRate = v;
-            else if (arg == "--ebn0") channel.EbN0Db = v;
-            else if (arg == "--tilt") beacon.TiltDb = v;
-            else if (arg == "--clock") beacon.ClockError = v / 100;
-            else if (arg == "--dc") channel.DcOffset = v;
-            else if (arg == "--clip") channel.ClipDrive = v;
-            else if (arg == "--fm") channel.FmCnDb = v;
-            else if (arg == "--deemph") channel.DeemphasisMicroseconds = v;
-            else if (arg == "--level") beacon.Amplitude = v;
-            else if (arg == "--gaps") beacon.CharGapChance = v;
-            else if (arg == "--lead") beacon.LeadSeconds = v;
-            else if (arg == "--seed") {
-                beacon.Seed = static_cast<std::uint64_t>(v);
-                channel.Seed = static_cast<std::uint64_t>(v) * 7919 + 1;
-            } else return Usage();
+            if (!SetChannelOption(arg, v, beacon, channel)) return Usage();
         } else if (!arg.starts_with("--") && !in) in = argv[i];
         else if (!arg.starts_with("--") && !out) out = argv[i];
         else return Usage();
