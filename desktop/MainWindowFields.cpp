@@ -9,6 +9,15 @@
 namespace orbilog {
 
 void MainWindowFields::Write(FieldId field, std::string_view text) {
+    const int slot = SlotOf(field);
+    if (busy_ && slot >= 0) {
+        held_[static_cast<std::size_t>(slot)] = std::string(text);
+        return;
+    }
+    Show(field, text);
+}
+
+void MainWindowFields::Show(FieldId field, std::string_view text) {
     QLineEdit* box = form_.FieldBox(field);
     if (box == nullptr) return;
     const QString shown = field.Kind == FieldKind::ValueBox
@@ -22,10 +31,17 @@ void MainWindowFields::Write(FieldId field, std::string_view text) {
 void MainWindowFields::SetBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
-    if (busy)
+    if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+        return;
+    }
+    for (int slot = 0; slot < FieldSlots; ++slot) {
+        std::optional<std::string>& text = held_[static_cast<std::size_t>(slot)];
+        if (!text) continue;
+        Show(FieldAtSlot(slot), *text);
+        text.reset();
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 QString MainWindowFields::ShownValue(std::string_view text) const {

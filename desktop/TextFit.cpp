@@ -1,6 +1,7 @@
 #include "desktop/TextFit.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -10,9 +11,26 @@ namespace orbilog {
 
 void FitFontToWidth(QWidget* control, const QString& text, int availableWidth, int narrowest) {
     QFont font = control->font();
-    for (int stretch = 100; stretch >= narrowest; stretch -= 2) {
+    font.setStretch(100);
+    const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+    if (full > availableWidth && full > 0) {
+        // A text narrows about in step with the stretch: start where it
+        // should just fit and look a step either way, so that a box costs a
+        // measure or two rather than one per step from 100. The widest
+        // stretch, in steps of 2, at which it fits is taken.
+        const auto fits = [&](int stretch) {
+            font.setStretch(stretch);
+            return QFontMetricsF(font).horizontalAdvance(text) <= availableWidth;
+        };
+        int stretch = static_cast<int>(100.0 * availableWidth / full);
+        stretch = std::min(98, std::max(narrowest + narrowest % 2, stretch - stretch % 2));
+        if (fits(stretch)) {
+            while (stretch + 2 <= 98 && fits(stretch + 2)) stretch += 2;
+        } else {
+            while (stretch - 2 >= narrowest && !fits(stretch - 2)) stretch -= 2;
+            if (stretch - 2 >= narrowest) stretch -= 2;
+        }
         font.setStretch(stretch);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= availableWidth) break;
     }
     if (font != control->font()) control->setFont(font);
 }

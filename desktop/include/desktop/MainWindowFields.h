@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <optional>
+#include <string>
 
 #include "telemetry/StatusFields.h"
 
@@ -10,7 +13,9 @@ class MainWindow;
 
 // The status fields as the main window's text boxes show them. Values come
 // with "." and are shown with the decimal separator of the window's locale;
-// while busy the wait cursor shows.
+// while busy the wait cursor shows. The window is not drawn while a load
+// runs, so what a load writes is kept and shown once, with each field's last
+// text, when it ends: a header's date, times and count come 501 times a log.
 class MainWindowFields final : public StatusFields {
 public:
     explicit MainWindowFields(MainWindow& form) : form_(form) {}
@@ -24,8 +29,11 @@ public:
     bool WantsEveryWrite() const override { return false; }
 
 private:
+    void Show(FieldId field, std::string_view text);
+
     MainWindow& form_;
     bool busy_ = false;
+    std::array<std::optional<std::string>, FieldSlots> held_;  // the last text of each field while busy
 };
 
 }  // namespace orbilog
