@@ -20,7 +20,7 @@
 #include "output/OutputWriter.h"
 #include "telemetry/LogInput.h"
 #ifdef ORBILOG_WITH_RECORDINGS
-#include "modem/RecordingOpener.h"
+#include "DemodProcess.h"
 #endif
 
 namespace {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     if (options.Logs.empty()) return UsageError("no LOG given");
 
 #ifdef ORBILOG_WITH_RECORDINGS
-    const orbilog::modem::RecordingOpener recordings;
+    const orbilog::cli::DemodProcessOpener recordings;
     const orbilog::SourceOpener* opener = &recordings;
 #else
     const orbilog::SourceOpener* opener = nullptr;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "modem/Sniff.h"
+
 namespace orbilog::modem::detail {
 
 // Bytes that can be read at any offset: a file or a block of memory.
@@ -30,10 +32,6 @@ std::unique_ptr<ByteInput> OpenFileInput(const std::string& path, std::string& r
 // Bytes in memory, which must outlive the input.
 std::unique_ptr<ByteInput> MemoryInput(std::string_view bytes);
 
-enum class RecordingKind { None, Wav, Aiff, Flac, Ogg, Mp3 };
-
-// What the first bytes of a file say it is.
-RecordingKind SniffRecording(std::string_view firstBytes);
 
 // Mono samples from a recording or a stream, in blocks.
 class AudioReader {

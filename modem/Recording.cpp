@@ -108,10 +108,6 @@ std::string SampleRateProblem(double rate) {
     return {};
 }
 
-bool LooksLikeRecording(std::string_view firstBytes) {
-    return detail::SniffRecording(firstBytes.substr(0, 4096)) != detail::RecordingKind::None;
-}
-
 bool SampleFormatNamed(std::string_view name, SampleFormat& format) {
     if (name == "s16") format = SampleFormat::S16;
     else if (name == "u8") format = SampleFormat::U8;

@@ -20,7 +20,7 @@ passes=${1:-8}
 
 command -v minimodem >/dev/null || { echo "bench-modem: minimodem is missing (bash scripts/deps.sh --test)" >&2; exit 1; }
 build_for_bench orbilog-demod orbilog-modsim orbilog-genlog
-demod=$PWD/build/bench/cli/demod/orbilog-demod
+demod=$PWD/build/bench/cli/orbilog-demod
 modsim=$PWD/build/bench/modem/sim/orbilog-modsim
 genlog=$PWD/build/bench/bench/orbilog-genlog
 results=$work/results  # condition ebn0 modem fields right wrong headers found

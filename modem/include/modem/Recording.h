@@ -27,13 +27,10 @@
 
 #include "telemetry/LogRoad.h"
 #include "modem/Demodulator.h"
+#include "modem/Sniff.h"
 
 namespace orbilog::modem {
 
-// True when the first bytes of a file (a few hundred are enough; up to 4 KiB
-// are looked at) are those of a recording that can be demodulated: RIFF/WAVE,
-// RF64, AIFF, fLaC, OggS, an ID3 tag or MPEG audio frames.
-bool LooksLikeRecording(std::string_view firstBytes);
 
 // Why audio at this sample rate cannot be demodulated ("the sample rate of
 // 4000 Hz is below 8000 Hz"), or an empty text when it can.
