@@ -24,6 +24,9 @@ else
   deb=$(ls "$work"/out/orbilog_*.deb)
 fi
 root=$work/root
+# LeakSanitizer cannot run under ptrace: on a sanitizer build the programs
+# traced here leave the leak checks to the rest of the tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 dpkg-deb -x "$deb" "$root"
 status=0
 
