@@ -8,7 +8,7 @@
 # 7 for each query) and the targets; for a query also its processor time,
 # which a machine busy with other work disturbs less than the wall time.
 #
-#   bash scripts/bench-archive.sh [RUNS] [PASSES]
+#   bash scripts/bench-archive.sh [--record] [RUNS] [PASSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/bench-lib.sh

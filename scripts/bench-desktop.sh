@@ -8,7 +8,7 @@
 # every pass, zoom or pan steps on it and the window resized; and a trend
 # whose every pixel column runs the plot's height, resized.
 #
-#   bash scripts/bench-desktop.sh [MB] [PASSES]
+#   bash scripts/bench-desktop.sh [--record] [MB] [PASSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/bench-lib.sh

@@ -6,7 +6,7 @@
 # them to JSON. Each command runs RUNS times in turn (default 11), from the
 # page cache; prints the medians, the ratios and their targets.
 #
-#   bash scripts/bench-ratios.sh [RUNS]
+#   bash scripts/bench-ratios.sh [--record] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/bench-lib.sh

@@ -5,7 +5,7 @@
 # times in turn (default 7), from the page cache. Prints the medians and the
 # ratios, then the Google Benchmark timings of the load alone.
 #
-#   bash scripts/bench.sh [MB] [RUNS]
+#   bash scripts/bench.sh [--record] [MB] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/bench-lib.sh
