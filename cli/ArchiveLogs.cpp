@@ -3,22 +3,24 @@
 #include <exception>
 
 #include "archive/Import.h"
+#include "archive/ImportCounts.h"
 
 namespace orbilog::cli {
 
 int ArchiveLogs(const std::string& archivePath, const std::vector<std::string>& logs, std::ostream& err,
                 const SourceOpener* opener) {
-    int status = 0;
+    archive::ImportCounts counts;
     try {
         archive::ImportLogs(archivePath, logs, [&](std::size_t i, const archive::LogResult& result) {
             for (const std::string& note : result.Notes) err << "orbilog-decode: " << logs[i] << ": " << note << "\n";
-            if (result.Result == archive::LogResult::Kind::Failed) status = 1;
+            counts.Count(result.Result);
         }, {}, opener);
     } catch (const std::exception& error) {
         err << "orbilog-decode: " << archivePath << ": cannot open the archive: " << error.what() << "\n";
         return 1;
     }
-    return status;
+    err << "orbilog-decode: " << archivePath << ": " << counts.Text() << "\n";
+    return counts.Failed > 0 ? 1 : 0;
 }
 
 }  // namespace orbilog::cli

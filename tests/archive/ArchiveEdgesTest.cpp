@@ -63,13 +63,15 @@ TEST(ArchiveEdges, AStartOfAnArchivedPassIsSkippedAndAGrownPassKeepsItsId) {
         Sql sql(db);
         if (std::string(c.result) == "start") {
             EXPECT_EQ(run.err, "orbilog-decode: " + c.name2 + ": is the start of a log already in the archive (" +
-                                   first.path() + "), skipped\n")
+                                   first.path() + "), skipped\n"
+                                   "orbilog-decode: " + db + ": 0 added, 1 already there, 0 could not be read\n")
                 << c.name;
             EXPECT_EQ(sql.Rows("SELECT id, frames FROM logs"), "1|300") << c.name;
             EXPECT_EQ(sql.Count("SELECT count(*) FROM frames"), 300) << c.name;
         } else if (std::string(c.result) == "grown") {
             EXPECT_EQ(run.err, "orbilog-decode: " + c.name2 +
-                                   ": has grown since it was archived; the longer log replaces it\n")
+                                   ": has grown since it was archived; the longer log replaces it\n"
+                                   "orbilog-decode: " + db + ": 1 added, 0 already there, 0 could not be read\n")
                 << c.name;
             // The same id, the path where it is, and the path as given.
             EXPECT_EQ(sql.Rows("SELECT id, frames, path, given_path FROM logs"),
@@ -77,7 +79,7 @@ TEST(ArchiveEdges, AStartOfAnArchivedPassIsSkippedAndAGrownPassKeepsItsId) {
                 << c.name;
             EXPECT_EQ(sql.Count("SELECT count(*) FROM frames"), 300) << c.name;
         } else {
-            EXPECT_EQ(run.err, "") << c.name;
+            EXPECT_EQ(run.err, "orbilog-decode: " + db + ": 1 added, 0 already there, 0 could not be read\n") << c.name;
             EXPECT_EQ(sql.Count("SELECT count(*) FROM logs"), 2) << c.name;
         }
     }

@@ -38,7 +38,8 @@ TEST(Archive, SamplesMatchTheJsonAndASecondRunAddsNothing) {
     const Outcome first = Decode({"--sqlite", db, words.path(), sample, words.folder() + "/missing.raw"});
     EXPECT_EQ(first.status, 1);
     EXPECT_EQ(first.out, "");
-    EXPECT_EQ(first.err, "orbilog-decode: " + words.folder() + "/missing.raw: No such file or directory\n");
+    EXPECT_EQ(first.err, "orbilog-decode: " + words.folder() + "/missing.raw: No such file or directory\n"
+                         "orbilog-decode: " + db + ": 2 added, 0 already there, 1 could not be read\n");
     // Checkpointed as it closed: everything is in the archive's own file.
     EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
 
@@ -70,7 +71,8 @@ TEST(Archive, SamplesMatchTheJsonAndASecondRunAddsNothing) {
     const Outcome second = Decode({"--sqlite", db, words.path(), "-"}, sample);
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.err, "orbilog-decode: " + words.path() + ": already in the archive, skipped\n"
-                          "orbilog-decode: -: already in the archive, skipped\n");
+                          "orbilog-decode: -: already in the archive, skipped\n"
+                          "orbilog-decode: " + db + ": 0 added, 2 already there, 0 could not be read\n");
     EXPECT_EQ(totals(), before);
 }
 
@@ -89,7 +91,8 @@ TEST(Archive, ALogThatFailsMidwayLeavesNoRows) {
     }
     const Outcome run = Decode({"--sqlite", db, failing.path(), later.path()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "orbilog-decode: " + failing.path() + ": not added to the archive: refused\n");
+    EXPECT_EQ(run.err, "orbilog-decode: " + failing.path() + ": not added to the archive: refused\n"
+                       "orbilog-decode: " + db + ": 1 added, 0 already there, 1 could not be read\n");
 
     Sql sql(db);
     EXPECT_EQ(sql.Rows("SELECT group_concat(path, ' ') FROM (SELECT path FROM logs ORDER BY id)"), early.path() + " " + later.path());
@@ -174,7 +177,8 @@ TEST(Archive, APassThatHasGrownReplacesTheShorterOne) {
     const Outcome grown = Decode({"--sqlite", db, pass.path()});
     EXPECT_EQ(grown.status, 0);
     EXPECT_EQ(grown.err,
-              "orbilog-decode: " + pass.path() + ": has grown since it was archived; the longer log replaces it\n");
+              "orbilog-decode: " + pass.path() + ": has grown since it was archived; the longer log replaces it\n"
+              "orbilog-decode: " + db + ": 1 added, 0 already there, 0 could not be read\n");
 
     Sql sql(db);
     EXPECT_EQ(sql.Rows("SELECT count(*), max(frames) FROM logs"), "1|2");
@@ -184,13 +188,14 @@ TEST(Archive, APassThatHasGrownReplacesTheShorterOne) {
     const Outcome twice = Decode({"--sqlite", db, pass.path(), pass.path()});
     EXPECT_EQ(twice.status, 0);
     EXPECT_EQ(twice.err, "orbilog-decode: " + pass.path() + ": already in the archive, skipped\n"
-                         "orbilog-decode: " + pass.path() + ": already in the archive, skipped\n");
+                         "orbilog-decode: " + pass.path() + ": already in the archive, skipped\n"
+                         "orbilog-decode: " + db + ": 0 added, 2 already there, 0 could not be read\n");
 
     // The same name with other bytes is another pass: kept beside it.
     WriteBytes(pass.path(), more + start);
     const Outcome other = Decode({"--sqlite", db, pass.path()});
     EXPECT_EQ(other.status, 0);
-    EXPECT_EQ(other.err, "");
+    EXPECT_EQ(other.err, "orbilog-decode: " + db + ": 1 added, 0 already there, 0 could not be read\n");
     EXPECT_EQ(sql.Rows("SELECT count(*), count(DISTINCT path) FROM logs"), "2|1");
 }
 
@@ -215,7 +220,8 @@ TEST(Archive, AnArchiveOfThePreviousLayoutIsUpgradedInPlace) {
 
     const Outcome run = Decode({"--sqlite", db, sample, words.path()});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "orbilog-decode: " + words.path() + ": already in the archive, skipped\n");
+    EXPECT_EQ(run.err, "orbilog-decode: " + words.path() + ": already in the archive, skipped\n"
+                       "orbilog-decode: " + db + ": 1 added, 1 already there, 0 could not be read\n");
     Sql sql(db);
     EXPECT_EQ(sql.Rows("PRAGMA user_version"), "3");
     EXPECT_EQ(sql.Rows("SELECT id, sha256, frames FROM logs WHERE path = ?1", {words.path()}), logRow);

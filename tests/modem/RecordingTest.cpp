@@ -200,7 +200,8 @@ TEST(RecordingTest, TakenWhereverALogIs) {
     const std::string db = log.folder() + "/archive.db";
     const Outcome archived = orbilog::testing::Decode({"--sqlite", db, recording, log.path()});
     EXPECT_EQ(archived.status, 0);
-    EXPECT_EQ(archived.err, "orbilog-decode: " + log.path() + ": already in the archive, skipped\n");
+    EXPECT_EQ(archived.err, "orbilog-decode: " + log.path() + ": already in the archive, skipped\n"
+                            "orbilog-decode: " + db + ": 1 added, 1 already there, 0 could not be read\n");
     const Outcome kept = orbilog::testing::RunProgram("sqlite3", {db, "SELECT path, log_text = CAST(readfile('" + log.path() +
                                                                          "') AS TEXT) FROM logs"});
     EXPECT_EQ(kept.out, recording + "|1\n") << kept.err;
