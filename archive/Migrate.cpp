@@ -81,6 +81,51 @@ void MoveValues(sqlite3* db) {
     flush();
 }
 
+ArchiveError CannotKeep(const std::string& type, const std::string& name, const std::string& why) {
+    return ArchiveError("the upgrade cannot keep the " + type + " " + name + ": " + why);
+}
+
+// Each foreign key of the user's tables names a table and columns of the new layout.
+void CheckForeignKeys(sqlite3* db) {
+    Statement tables(db, sql::UserTables);
+    while (tables.Step()) {
+        const std::string table = tables.Text(0);
+        Statement keys(db, sql::ForeignKeys);
+        keys.Bind(1, table);
+        while (keys.Step()) {
+            const std::string parent = keys.Text(0);
+            Statement exists(db, sql::TableExists);
+            exists.Bind(1, parent);
+            if (!exists.Step() || exists.Integer(0) == 0) throw CannotKeep("table", table, "no such table: " + parent);
+            if (keys.IsNull(1)) continue;  // the parent's primary key
+            const std::string column = keys.Text(1);
+            Statement has(db, sql::ColumnExists);
+            has.Bind(1, parent).Bind(2, column);
+            if (!has.Step() || has.Integer(0) == 0)
+                throw CannotKeep("table", table, "no such column: " + parent + "." + column);
+        }
+    }
+}
+
+// Every view and trigger still names only what there is. SQLite makes them
+// without looking (a trigger that uses NEW.log on frames would fail each
+// later insert, a view on channel_values each read): its check of them at a
+// table's rename finds the first that does not fit.
+void CheckViewsAndTriggers(sqlite3* db) {
+    Execute(db, sql::FitCheckTable);
+    if (sqlite3_exec(db, sql::FitCheck, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(db);
+        for (const char* type : {"view", "trigger"}) {
+            const std::string lead = std::string("error in ") + type + " ";
+            const std::size_t colon = message.find(": ", lead.size());
+            if (message.starts_with(lead) && colon != std::string::npos)
+                throw CannotKeep(type, message.substr(lead.size(), colon - lead.size()), message.substr(colon + 2));
+        }
+        throw ArchiveError("the upgrade cannot keep the user's objects: " + message);
+    }
+    Execute(db, sql::FitChecked);
+}
+
 // Takes the user's objects out of the upgrade's way, runs it, and makes them
 // again; one that no longer fits the new layout fails the upgrade, which then
 // leaves the archive as it was.
@@ -95,9 +140,24 @@ void KeepingUserObjects(sqlite3* db, void (*upgrade)(sqlite3*)) {
         try {
             Execute(db, object.Sql.c_str());
         } catch (const ArchiveError& error) {
-            throw ArchiveError("the upgrade cannot keep the " + object.Type + " " + object.Name + ": " + error.what());
+            throw CannotKeep(object.Type, object.Name, error.what());
         }
     }
+    CheckForeignKeys(db);
+    CheckViewsAndTriggers(db);
+}
+
+// An empty database with the archive's tables, indexes, views and triggers,
+// its own and the user's, as they are: false when one cannot be made again.
+bool CopyLayout(sqlite3* from, sqlite3* to) {
+    try {
+        Statement objects(from, sql::SchemaObjects);
+        while (objects.Step()) Execute(to, objects.Text(1).c_str());
+        if (QueryInteger(from, sql::HasStatistics) > 0) Execute(to, sql::MakeStatistics);
+    } catch (const ArchiveError&) {
+        return false;  // a virtual table's own tables, say: the upgrade itself still checks
+    }
+    return true;
 }
 
 void FromLayout1(sqlite3* db) {
@@ -113,6 +173,18 @@ void FromLayout1(sqlite3* db) {
 void FromLayout2(sqlite3* db) { Execute(db, sql::FromLayout2); }
 
 }  // namespace
+
+std::string UpgradeProblem(sqlite3* db, Found found) {
+    if (found != Found::Layout1 && found != Found::Layout2) return {};
+    const Database trial = Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    if (!CopyLayout(db, trial.get())) return {};
+    try {
+        Upgrade(trial.get(), found);
+    } catch (const ArchiveError& error) {
+        return error.what();
+    }
+    return {};
+}
 
 void Upgrade(sqlite3* db, Found found) {
     if (found == Found::Layout1) KeepingUserObjects(db, FromLayout1);

@@ -32,15 +32,21 @@ void LookBeforeOpening(const std::string& path) {
     const auto size = std::filesystem::file_size(path, error);
     if (error || size == 0 || WriterAtWork(path)) return;
     Found found = Found::Empty;
+    std::string problem;
     try {
         const Database db = OpenUnchanged(path);
         Transaction look(db.get(), "BEGIN");
         found = Inspect(db.get());
+        // An upgrade that cannot keep the user's objects is refused now,
+        // before the switch to WAL changes the file.
+        if (Refusal(found).empty()) problem = UpgradeProblem(db.get(), found);
     } catch (const ArchiveError&) {
         if (WriterAtWork(path)) return;
         throw;
     }
-    if (!WriterAtWork(path)) Refuse(found);
+    if (WriterAtWork(path)) return;
+    Refuse(found);
+    if (!problem.empty()) throw ArchiveError(problem);
 }
 
 // Switching to WAL takes the database for itself a moment, and SQLite does

@@ -136,12 +136,13 @@ void MakeLayout2(const std::string& db, const std::string& log) {
                 "PRAGMA user_version = 2;");
 }
 
-// What the user adds to an archive is theirs: an upgrade keeps it, or, when
-// it cannot, leaves the archive as it was and says why.
+// What the user adds to an archive is theirs: an upgrade keeps it, its
+// foreign keys still naming logs, or, when it cannot, refuses before it
+// changes anything, names the object and leaves the file byte for byte.
 TEST(ArchiveEdges, AnUpgradeKeepsTheUsersObjects) {
     const std::string sample = ORBILOG_SAMPLES_DIR "/uo11-sample.raw";
     const std::string userObjects =
-        "CREATE INDEX my_idx ON logs (path); CREATE TABLE my_notes (log INTEGER, note TEXT); "
+        "CREATE INDEX my_idx ON logs (path); CREATE TABLE my_notes (log INTEGER REFERENCES logs(id), note TEXT); "
         "INSERT INTO my_notes VALUES (1, 'clear pass'); CREATE VIEW my_paths AS SELECT path FROM logs; "
         "CREATE TRIGGER my_stamp AFTER INSERT ON logs BEGIN INSERT INTO my_notes VALUES (NEW.id, 'new'); END;";
     const struct {
@@ -155,6 +156,22 @@ TEST(ArchiveEdges, AnUpgradeKeepsTheUsersObjects) {
         {"layout 1 with an index on a table that goes",
          1, "CREATE INDEX my_series ON channel_values (series);",
          "the upgrade cannot keep the index my_series: no such table: main.channel_values"},
+        {"layout 1 with a trigger on frames that uses NEW.log", 1,
+         "CREATE TABLE my_seen (log INTEGER); "
+         "CREATE TRIGGER my_frames AFTER INSERT ON frames BEGIN INSERT INTO my_seen VALUES (NEW.log); END;",
+         "the upgrade cannot keep the trigger my_frames: no such column: NEW.log"},
+        {"layout 1 with a view on channel_values", 1,
+         "CREATE VIEW my_series AS SELECT log, series FROM channel_values;",
+         "the upgrade cannot keep the view my_series: no such table: main.channel_values"},
+        {"layout 1 with a view on samples.log", 1, "CREATE VIEW my_samples AS SELECT log, value FROM samples;",
+         "the upgrade cannot keep the view my_samples: no such column: log"},
+        {"layout 1 with a table whose foreign key names channel_values", 1,
+         "CREATE TABLE my_marks (log INTEGER, channel INTEGER, FOREIGN KEY (log, channel) "
+         "REFERENCES channel_values (log, channel));",
+         "the upgrade cannot keep the table my_marks: no such table: channel_values"},
+        {"layout 1 with a table whose foreign key names frames.log", 1,
+         "CREATE TABLE my_frames (log INTEGER REFERENCES frames (log));",
+         "the upgrade cannot keep the table my_frames: no such column: frames.log"},
     };
     for (const auto& c : cases) {
         const TempLog words(Header("880715 093012") + "\n" + Row(0, kReadings) + "\n", "words.raw");
@@ -169,21 +186,22 @@ TEST(ArchiveEdges, AnUpgradeKeepsTheUsersObjects) {
         MakeDatabase(db, c.objects);
         EXPECT_EQ(archive::RecogniseArchive(db).Kind, c.layout == 1 ? archive::ArchiveKind::Older : archive::ArchiveKind::Archive)
             << c.name;
+        const std::string before = ReadBytes(db);
         const Outcome run = Decode({"--sqlite", db, sample});
         ExpectNothingBeside(db, c.name);
-        Sql sql(db);
         if (!c.refusal.empty()) {
             EXPECT_EQ(run.status, 1) << c.name;
             EXPECT_EQ(run.err, "orbilog-decode: " + db + ": cannot open the archive: " + c.refusal + "\n") << c.name;
-            EXPECT_EQ(sql.Rows("PRAGMA user_version"), "0") << c.name;
-            EXPECT_EQ(sql.Count("SELECT count(*) FROM channel_values"), 10) << c.name;
+            EXPECT_TRUE(ReadBytes(db) == before) << c.name;
             continue;
         }
+        Sql sql(db);
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(sql.Rows("PRAGMA user_version"), "3") << c.name;
         EXPECT_EQ(sql.Rows("SELECT type || ' ' || name FROM sqlite_schema WHERE name LIKE 'my%' ORDER BY name"),
                   "index my_idx; table my_notes; view my_paths; trigger my_stamp")
             << c.name;
+        EXPECT_EQ(sql.Rows("SELECT \"table\", \"to\" FROM pragma_foreign_key_list('my_notes')"), "logs|id") << c.name;
         EXPECT_EQ(sql.Rows("SELECT note FROM my_notes ORDER BY rowid"), "clear pass; new") << c.name;
         EXPECT_EQ(sql.Rows("SELECT count(*) FROM my_paths"), "2") << c.name;
         // The log from before keeps its id and its path, now also as given.
@@ -194,7 +212,9 @@ TEST(ArchiveEdges, AnUpgradeKeepsTheUsersObjects) {
 }
 
 // A reader that holds a snapshot keeps the write-ahead log from starting
-// over while it holds it; once it is gone, the end of a run cuts the log back.
+// over while it holds it; once it leaves its read, the end of the run cuts
+// the log back, though the reader keeps the archive open; and so does the
+// end of a later run.
 TEST(ArchiveEdges, TheWriteAheadLogIsCutBackOnceTheReaderIsGone) {
     const TempLog first(Pass(), "pass-000.raw");
     const std::string db = first.folder() + "/archive.db";

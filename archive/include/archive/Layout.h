@@ -77,6 +77,25 @@ inline constexpr const char* UserObjects =
     "AND name NOT IN ('frames_by_stamp', 'channel_values_by_log', 'samples', 'logs_by_path', "
     "'logs_by_first_stamp', 'logs_by_head_digest') ORDER BY rowid";
 inline constexpr const char* Objects = "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'";
+// Every object that has its own SQL, in the order made: what a copy of the layout alone is made from.
+inline constexpr const char* SchemaObjects =
+    "SELECT name, sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid";
+inline constexpr const char* HasStatistics = "SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'";
+inline constexpr const char* MakeStatistics = "ANALYZE sqlite_schema";
+// The user's own tables, beside the layouts' (and SQLite's).
+inline constexpr const char* UserTables =
+    "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+    "AND name NOT IN ('logs', 'frames', 'readings', 'channels', 'calibration', 'channel_values') ORDER BY rowid";
+inline constexpr const char* ForeignKeys = "SELECT \"table\", \"to\" FROM pragma_foreign_key_list(?1)";
+inline constexpr const char* TableExists = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?1";
+inline constexpr const char* ColumnExists = "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2";
+// Renaming a table makes SQLite check every view and trigger against the
+// tables (so that it could rename them too): one that names a table or
+// column that is not there fails, "error in trigger NAME: no such column:
+// NEW.log". The table is a scratch one, gone again after.
+inline constexpr const char* FitCheckTable = "CREATE TABLE orbilog_fit_check (x)";
+inline constexpr const char* FitCheck = "ALTER TABLE orbilog_fit_check RENAME TO orbilog_fit_checked";
+inline constexpr const char* FitChecked = "DROP TABLE orbilog_fit_checked";
 inline constexpr const char* Columns = "SELECT name FROM pragma_table_info(?1) ORDER BY cid";
 inline constexpr const char* Version = "PRAGMA user_version";
 inline constexpr const char* SetVersion = "PRAGMA user_version = 3";
@@ -148,11 +167,14 @@ inline constexpr const char* FromLayout2 =
     "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('logs', 'logs_by_head_digest', '1000 1');";
 
 // Bringing layout 1 up to date: its tables are renamed out of the way, the
-// schema made, and their rows moved over.
+// schema made, and their rows moved over. The renames leave the user's
+// foreign keys naming logs and frames, which then name the new tables.
 inline constexpr const char* SetPreviousAside =
     "DROP VIEW samples; DROP INDEX frames_by_stamp; DROP INDEX channel_values_by_log; "
+    "PRAGMA legacy_alter_table = ON; "
     "ALTER TABLE logs RENAME TO logs_v1; ALTER TABLE frames RENAME TO frames_v1; "
-    "ALTER TABLE channel_values RENAME TO channel_values_v1;";
+    "ALTER TABLE channel_values RENAME TO channel_values_v1; "
+    "PRAGMA legacy_alter_table = OFF;";
 inline constexpr const char* MovePreviousLogs =
     "INSERT INTO logs (id, path, sha256, frames, outcome, good_values, bad_values, added, given_path) "
     "SELECT id, path, sha256, frames, outcome, good_values, bad_values, added, path FROM logs_v1";
