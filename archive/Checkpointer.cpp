@@ -1,5 +1,8 @@
 #include "archive/Checkpointer.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "archive/Layout.h"
 
 namespace orbilog::archive {
@@ -10,6 +13,10 @@ constexpr int StartPages = 1000;
 // Past this many pages the writer checkpoints too (with pages of 16 KiB:
 // 64 MiB of log).
 constexpr int HoldPages = 4096;
+// The size the log is cut back to whenever it starts over (journal_size_limit).
+constexpr std::uintmax_t LogBoundBytes = std::uintmax_t{64} << 20;
+// How long the end of a run waits for a reader to leave a log grown past that.
+constexpr int EndWaitMs = 10000;
 
 // A second connection, or none when it cannot be had: then the writer
 // keeps SQLite's own checkpoints.
@@ -27,7 +34,8 @@ Database OpenSecond(const std::string& path) {
 
 }  // namespace
 
-Checkpointer::Checkpointer(const std::string& path, sqlite3* writer) : writer_(writer), own_(OpenSecond(path)) {
+Checkpointer::Checkpointer(const std::string& path, sqlite3* writer)
+    : path_(path), writer_(writer), own_(OpenSecond(path)) {
     if (!own_) return;
     sqlite3_wal_hook(writer_, &Checkpointer::Committed, this);
     thread_ = std::thread([this] { Run(); });
@@ -46,8 +54,13 @@ Checkpointer::~Checkpointer() {
     // The run ends: the log is cut back to nothing where no reader holds any
     // of it still, so that a log that grew while one did does not stay beside
     // the archive while another program keeps it open. A reader in the
-    // middle of a read is not waited for.
-    sqlite3_busy_timeout(writer_, 0);
+    // middle of a read is waited for a while when the log has grown past its
+    // bound (reads are short; once this run has ended, nothing of Orbilog's
+    // would cut the log back while that program keeps the archive open),
+    // else not at all.
+    std::error_code error;
+    const auto logBytes = std::filesystem::file_size(path_ + "-wal", error);
+    sqlite3_busy_timeout(writer_, !error && logBytes > LogBoundBytes ? EndWaitMs : 0);
     sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(writer_, BusyTimeoutMs);
 }

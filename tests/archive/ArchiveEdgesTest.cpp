@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArchiveFixtures.h"
@@ -231,10 +233,19 @@ TEST(ArchiveEdges, TheWriteAheadLogIsCutBackOnceTheReaderIsGone) {
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open_v2(db.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM logs;", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(Decode(args).status, 0);
+    Outcome run{-1, "", ""};
+    std::thread decoder([&] { run = Decode(args); });
+    // The reader leaves its read once the last log is in, while the run ends.
+    {
+        Sql look(db);
+        while (look.Count("SELECT count(*) FROM logs") < 181) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const auto grown = std::filesystem::file_size(db + "-wal");
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    decoder.join();
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_GT(grown, std::uintmax_t{64} << 20);  // what the reader held it to
+    EXPECT_EQ(std::filesystem::file_size(db + "-wal"), 0u);
 
     // The reader still has the archive open, so closing is no checkpoint of its own.
     const TempLog last(NumberedFrames(20, "\r\n"), "last.raw");

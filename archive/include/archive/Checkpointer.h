@@ -15,7 +15,8 @@ namespace orbilog::archive {
 // bound the writer checkpoints by itself as well, waiting for the second
 // thread's checkpoint to end first, so that the log starts over instead of
 // growing without end. Without a second connection the writer keeps
-// SQLite's own checkpoints.
+// SQLite's own checkpoints. At the end the log is cut back to nothing,
+// waiting a while for a reader that holds a log grown past the bound.
 class Checkpointer {
 public:
     Checkpointer(const std::string& path, sqlite3* writer);
@@ -28,6 +29,7 @@ private:
     static int Committed(void* self, sqlite3* db, const char* schema, int pages);
     void Run();
 
+    std::string path_;
     sqlite3* writer_;
     Database own_;
     std::mutex checkpointing_;  // one checkpoint of this process at a time
