@@ -128,7 +128,7 @@ LogResult AddLoaded(Writer& writer, const ArchiveLoad& load) {
             result.Result = LogResult::Kind::Added;
             break;
     }
-    if (log.Truncated) result.Notes.push_back(CutNote());
+    if (log.Truncated) result.Notes.push_back(CutNote(load.Outcome));
     return result;
 }
 

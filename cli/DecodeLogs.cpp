@@ -1,7 +1,9 @@
 #include "DecodeLogs.h"
 
+#include <chrono>
 #include <memory>
 
+#include "Console.h"
 #include "output/DecodeCsv.h"
 #include "output/DecodeJson.h"
 #include "telemetry/LoadAhead.h"
@@ -11,6 +13,9 @@ namespace orbilog::cli {
 namespace {
 
 using namespace output;
+
+// How often the reader of standard output is looked at while a log loads.
+constexpr int ReaderCheckMilliseconds = 100;
 
 // One log's load: the store it fills, the last field texts, the outcome,
 // and the lines it has for standard error.
@@ -28,10 +33,12 @@ void Load(LoadedLog& log, const std::string& path, const SourceOpener* opener) {
     log.Outcome = LoadLog(*log.Store, log.Fields, path, nullptr, opener);
     const std::string failure = LoadFailure(log.Outcome);
     log.Failed = !failure.empty();
+    // The slot held an earlier log: its lines are said already.
+    log.Messages.clear();
     if (log.Failed)
         log.Messages = "orbilog-decode: " + path + ": " + failure + "\n";
     else if (log.Outcome.Result == LoadOutcome::Kind::Truncated)
-        log.Messages = "orbilog-decode: " + path + ": " + CutNote() + "\n";
+        log.Messages = "orbilog-decode: " + path + ": " + CutNote(log.Outcome) + "\n";
 }
 
 // Writes the logs one by one, each once it is loaded.
@@ -69,7 +76,7 @@ private:
 }  // namespace
 
 int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWriter& out, std::ostream& err,
-               const SourceOpener* opener) {
+               const SourceOpener* opener, const std::function<void()>& abandon) {
     LogPrinter printer(form, logs.size() > 1, out, err);
     if (logs.size() == 1) {
         LoadedLog log;
@@ -79,8 +86,24 @@ int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, OutputWrit
     }
     LoadAhead<LoadedLog> loads(logs.size(), [&logs, opener](LoadedLog& log, std::size_t i, auto&) { Load(log, logs[i], opener); });
     for (std::size_t i = 0; i < logs.size(); ++i) {
-        printer.Print(loads.Get(i), logs[i]);
+        // A recording may take minutes to load: while it does, a reader that
+        // has gone ends the run, and the load under way with it.
+        LoadedLog* log = nullptr;
+        while ((log = loads.GetWithin(i, std::chrono::milliseconds(ReaderCheckMilliseconds))) == nullptr) {
+            if (std::string reason; OutputGone(0, reason)) {
+                if (abandon) abandon();
+                err << "orbilog-decode: write error: " << reason << "\n";
+                return 1;
+            }
+        }
+        printer.Print(*log, logs[i]);
         loads.Done(i);
+        // Each log goes out whole once it is printed, so that a reader that
+        // has gone is known before the next one is loaded.
+        if (!out.Flush()) {
+            if (abandon) abandon();
+            break;
+        }
     }
     return printer.Status();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@ enum class OutputForm { Json, Csv };
 // err and prints nothing; the others are still decoded. Returns the exit
 // status: 1 when any log failed, else 0.
 // A file that opener recognises (a recording) is decoded from the log text it gives.
+// With several logs, each is flushed once printed, and a reader of standard
+// output that has gone ends the run at once (status 1, the write error on err
+// or left in out for its Flush): abandon, when given, is called first, to
+// end a load under way.
 int DecodeLogs(const std::vector<std::string>& logs, OutputForm form, output::OutputWriter& out, std::ostream& err,
-               const SourceOpener* opener = nullptr);
+               const SourceOpener* opener = nullptr, const std::function<void()>& abandon = {});
 
 }  // namespace orbilog::cli

@@ -33,7 +33,10 @@ constexpr const char* kUsage =
     "\n"
     "Decodes raw UoSAT-2 (UO-11) telemetry logs and prints the result. A LOG may\n"
     "also be a recording of the beacon (WAV, FLAC, Ogg, AIFF or MP3, told by its\n"
-    "content), decoded as the log orbilog-demod makes of it. A LOG of - is\n"
+    "content), decoded as the log orbilog-demod makes of it: the one named by\n"
+    "ORBILOG_DEMOD (an absolute path), else the one beside orbilog-decode or in\n"
+    "its installed folder, never one found on PATH; one that writes nothing for\n"
+    "ORBILOG_DEMOD_TIMEOUT seconds (1800 unless set) is stopped. A LOG of - is\n"
     "standard input; after -- every argument is a LOG. At most one of --csv,\n"
     "--sqlite and --follow is given, and that one once. A path that is not UTF-8\n"
     "is written with each such byte, and each backslash, as \\xHH.\n"
@@ -151,6 +154,10 @@ int main(int argc, char** argv) {
     orbilog::output::OutputWriter out(stdout);
     const int status = orbilog::cli::DecodeLogs(
         options.Logs, options.Chosen == Options::Mode::Csv ? orbilog::cli::OutputForm::Csv : orbilog::cli::OutputForm::Json,
-        out, std::cerr, opener);
+        out, std::cerr, opener, [&] {
+#ifdef ORBILOG_WITH_RECORDINGS
+            recordings.Abandon();
+#endif
+        });
     return orbilog::cli::Finish(Program, out, status);
 }

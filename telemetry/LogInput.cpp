@@ -45,7 +45,17 @@ LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::stri
     if (OpenerRecognises(opener, path)) {
         std::string reason;
         const std::unique_ptr<ByteSource> source = opener->Open(path, reason);
-        if (source) return LoadFromSource(store, fields, *source, LargestReadBlock, observer);
+        if (source) {
+            LoadOutcome outcome = LoadFromSource(store, fields, *source, LargestReadBlock, observer);
+            if (outcome.Result == LoadOutcome::Kind::Complete) {
+                // What there was is decoded, as of a log cut short.
+                if (std::string early = source->EndedEarly(); !early.empty()) {
+                    outcome.Result = LoadOutcome::Kind::Truncated;
+                    outcome.Reason = std::move(early);
+                }
+            }
+            return outcome;
+        }
         const BusyGuard busy(fields);
         store.CurrentFrame = 0;
         LoadOutcome failed;
@@ -75,6 +85,10 @@ std::string LoadFailure(const LoadOutcome& outcome) {
 
 std::string CutNote() {
     return "warning: only the first " + std::to_string(FrameCapacity) + " frames were read";
+}
+
+std::string CutNote(const LoadOutcome& outcome) {
+    return outcome.Reason.empty() ? CutNote() : "warning: " + outcome.Reason;
 }
 
 }  // namespace orbilog

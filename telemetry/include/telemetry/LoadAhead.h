@@ -40,6 +40,15 @@ public:
         return slots_[i % 2];
     }
 
+    // The same, waiting no longer than timeout: null when log i is not loaded by then.
+    template <class Duration>
+    Slot* GetWithin(std::size_t i, Duration timeout) {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, timeout, [&] { return loaded_ > i || error_; })) return nullptr;
+        if (error_) std::rethrow_exception(error_);
+        return &slots_[i % 2];
+    }
+
     void Done(std::size_t i) {
         {
             std::lock_guard lock(mutex_);

@@ -37,7 +37,8 @@ public:
 
 // Loads one log as given on the command line into the store, which the
 // caller has started afresh (StartNewLog): a file, or standard input for "-";
-// a file that opener recognises, through the source it opens. The observer,
+// a file that opener recognises, through the source it opens (Truncated,
+// with the source's reason, when it ended early). The observer,
 // when given, is told what is read (for a recording, the log text made).
 LoadOutcome LoadLog(TelemetryStore& store, StatusFields& fields, const std::string& path,
                     RawLogObserver* observer = nullptr, const SourceOpener* opener = nullptr);
@@ -57,5 +58,8 @@ std::string LoadFailure(const LoadOutcome& outcome);
 
 // The note for a load cut at a 502nd frame header.
 std::string CutNote();
+// The note for a Truncated load: cut at a 502nd frame header, or of a source
+// that ended early (a recording cut short), which says why.
+std::string CutNote(const LoadOutcome& outcome);
 
 }  // namespace orbilog

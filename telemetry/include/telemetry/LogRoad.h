@@ -19,6 +19,10 @@ public:
     // Reads up to count bytes into buffer and returns how many were read, 0
     // at the end, or -1 with reason set when the read failed.
     virtual std::int64_t Read(char* buffer, std::size_t count, std::string& reason) = 0;
+
+    // Once Read gave 0: why the bytes end before all that they stand for
+    // (a recording cut short), or empty when they do not.
+    virtual std::string EndedEarly() const { return {}; }
 };
 
 // The largest block a log is read in.

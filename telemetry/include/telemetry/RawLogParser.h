@@ -15,11 +15,11 @@ struct LoadOutcome {
     enum class Kind {
         Complete,       // read to the end
         NoFrameHeader,  // read to the end without finding a frame header
-        Truncated,      // stopped at a 502nd frame header; frames 0..500 kept
+        Truncated,      // stopped at a 502nd frame header, frames 0..500 kept; or its source ended early
         CannotRead,     // could not be opened, or a read failed midway
     };
     Kind Result = Kind::Complete;
-    std::string Reason;  // the system's reason when Result is CannotRead
+    std::string Reason;  // the system's reason when Result is CannotRead; why a source ended early
 };
 
 // The frame header marker: "UOSAT-2" and eleven blanks.
