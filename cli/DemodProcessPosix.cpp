@@ -47,9 +47,11 @@ void Unregister(pid_t child) {
     }
 }
 
+// Killed outright: nothing it would still write is wanted, and one that
+// caught SIGTERM to end in its own time would keep this program waiting.
 void StopRunning() {
     for (std::atomic<pid_t>& slot : running)
-        if (const pid_t child = slot.load(); child > 0) ::kill(child, SIGTERM);
+        if (const pid_t child = slot.load(); child > 0) ::kill(child, SIGKILL);
 }
 
 constexpr std::array DeathSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -134,7 +136,7 @@ public:
     ~DemodOutput() override {
         Close(out_);
         Close(err_);
-        if (child_ > 0) Stop(SIGTERM);
+        if (child_ > 0) Stop(SIGKILL);  // its log is no longer read
     }
     DemodOutput(const DemodOutput&) = delete;
     DemodOutput& operator=(const DemodOutput&) = delete;
@@ -197,11 +199,12 @@ private:
         if (message_.size() > 2 * MessageBytes) message_.erase(0, message_.size() - MessageBytes);
     }
 
+    // Out of the handler's sight first: once reaped, its pid may be another's.
     int Wait() {
+        Unregister(child_);
         int status = 0;
         while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
         }
-        Unregister(child_);
         child_ = -1;
         return status;
     }
@@ -358,7 +361,7 @@ std::unique_ptr<ByteSource> DemodProcessOpener::Open(const std::string& path, st
     }
     auto source = std::make_unique<DemodOutput>(child, out[0], err[0], path, silence_);
     // Abandoned while it started: Abandon may not have seen it yet.
-    if (abandoned_) ::kill(child, SIGTERM);
+    if (abandoned_) ::kill(child, SIGKILL);
     return source;
 }
 

@@ -4,13 +4,13 @@
 # seed corpus in fuzz/corpus/. Fails on the first finding; the input that
 # caused it is kept in fuzz-findings/.
 #
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]    TARGET: load decode_row text demod
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]    TARGET: load decode_row text demod follow archive
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(load decode_row text demod)
+((${#targets[@]})) || targets=(load decode_row text demod follow archive)
 
 build=build/fuzz
 cmake --preset fuzz >/dev/null
