@@ -98,6 +98,8 @@ TEST(RecordingTest, KnownByTheirFirstBytes) {
         {"RIFF\x24\x00\x00\x00" "AVI LIST", false},  // RIFF, but no sound
         {"UOSAT-2           880715 093012\r\n", false},
         {std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0') + "text", false},  // one frame header by chance
+        // An encoder's header in the first frame says MP3, whatever damage follows.
+        {std::string("\xFF\xFB\x90\x64", 4) + std::string(32, '\0') + "Info" + std::string(377, '\x01') + "text", true},
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(LooksLikeRecording(c.Bytes), c.Recording) << c.Bytes.substr(0, 8);
