@@ -1,5 +1,6 @@
 #include "desktop/ListenWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -18,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-#include "desktop/AudioCapture.h"
+#include "desktop/LiveCapture.h"
 #include "desktop/LiveLog.h"
 
 namespace orbilog {
@@ -27,6 +28,7 @@ namespace {
 
 const QString FolderKey = QStringLiteral("Listen/Folder");
 const QString InputKey = QStringLiteral("Listen/Input");
+const QString KeepAudioKey = QStringLiteral("Listen/KeepAudio");
 constexpr int MeterMilliseconds = 100;
 constexpr int TicksPerRate = 10;  // the characters per second over the last second
 constexpr int MeterFloor = -60;
@@ -58,29 +60,35 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     FolderButton->setObjectName(QStringLiteral("FolderButton"));
     grid->addWidget(FolderButton, 1, 2);
 
-    caption(QStringLiteral("Level:"), 2);
+    // The audio beside the log, so that a pass can be demodulated again.
+    KeepAudioBox = new QCheckBox(QStringLiteral("Keep the audio beside the log (FLAC)"), this);
+    KeepAudioBox->setObjectName(QStringLiteral("KeepAudioBox"));
+    grid->addWidget(KeepAudioBox, 2, 1, 1, 2);
+
+    caption(QStringLiteral("Level:"), 3);
     LevelMeter = new QProgressBar(this);
     LevelMeter->setObjectName(QStringLiteral("LevelMeter"));
     LevelMeter->setRange(MeterFloor, 0);
     LevelMeter->setValue(MeterFloor);
     LevelMeter->setFormat(QString());
-    grid->addWidget(LevelMeter, 2, 1, 1, 2);
+    grid->addWidget(LevelMeter, 3, 1, 1, 2);
 
-    caption(QStringLiteral("Decoded:"), 3);
+    caption(QStringLiteral("Decoded:"), 4);
     StatisticsLabel = new QLabel(StatisticsText(0, 0), this);
     StatisticsLabel->setObjectName(QStringLiteral("StatisticsLabel"));
-    grid->addWidget(StatisticsLabel, 3, 1, 1, 2);
+    grid->addWidget(StatisticsLabel, 4, 1, 1, 2);
 
     LogLabel = new QLabel(this);
     LogLabel->setObjectName(QStringLiteral("LogLabel"));
     LogLabel->setTextFormat(Qt::PlainText);
     LogLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(LogLabel, 4, 0, 1, 3);
+    LogLabel->setWordWrap(true);
+    grid->addWidget(LogLabel, 5, 0, 1, 3);
     StateLabel = new QLabel(this);
     StateLabel->setObjectName(QStringLiteral("StateLabel"));
     StateLabel->setTextFormat(Qt::PlainText);
     StateLabel->setWordWrap(true);
-    grid->addWidget(StateLabel, 5, 0, 1, 3);
+    grid->addWidget(StateLabel, 6, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -90,12 +98,14 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     StopButton->setObjectName(QStringLiteral("StopButton"));
     buttons->addWidget(StartButton);
     buttons->addWidget(StopButton);
-    grid->addLayout(buttons, 6, 0, 1, 3);
+    grid->addLayout(buttons, 7, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(480);
 
     QSettings settings;
     FolderBox->setText(QDir::toNativeSeparators(settings.value(FolderKey).toString()));
+    KeepAudioBox->setChecked(settings.value(KeepAudioKey, true).toBool());
+    connect(KeepAudioBox, &QCheckBox::toggled, this, [](bool keep) { QSettings().setValue(KeepAudioKey, keep); });
     meter_ = new QTimer(this);
     meter_->setInterval(MeterMilliseconds);
     connect(meter_, &QTimer::timeout, this, [this] { Tick(); });
@@ -113,6 +123,7 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
 ListenWindow::~ListenWindow() {
     Started = nullptr;
     Stopped = nullptr;
+    Warn = nullptr;
     Stop();
 }
 
@@ -129,12 +140,12 @@ QString ListenWindow::LevelText(double dbfs) {
 void ListenWindow::ListInputs() {
     const QByteArray chosen = InputBox->count() > 0 ? InputBox->currentData().toByteArray()
                                                     : QSettings().value(InputKey).toByteArray();
-    inputs_ = QMediaDevices::audioInputs();
+    inputs_ = ListAudioInputs();
     InputBox->clear();
     int at = -1;
-    for (const QAudioDevice& input : inputs_) {
-        InputBox->addItem(input.description(), input.id());
-        if (input.id() == chosen || (at < 0 && input.isDefault())) at = InputBox->count() - 1;
+    for (const AudioInput& input : inputs_) {
+        InputBox->addItem(input.Description, input.Id);
+        if (input.Id == chosen || (at < 0 && input.Default)) at = InputBox->count() - 1;
     }
     if (at >= 0) InputBox->setCurrentIndex(at);
 }
@@ -159,20 +170,26 @@ bool ListenWindow::Start() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ChooseFolder();
     if (folder.isEmpty()) return false;
 
-    auto* capture = new AudioCapture(inputs_[index], this);
+    LiveCapture* capture = CaptureOf(inputs_[index], this);
     QString reason;
-    std::unique_ptr<LiveLog> log =
-        LiveLog::Create(folder, QDateTime::currentDateTimeUtc(), capture->Format().sampleRate(), reason);
+    std::unique_ptr<LiveLog> log = LiveLog::Create(folder, QDateTime::currentDateTimeUtc(), capture->SampleRate(),
+                                                   reason, KeepAudioBox->isChecked());
     if (!log || !capture->Start(reason)) {
-        if (log) QFile::remove(log->Path());  // empty: nothing was captured into it
+        if (log) {  // empty: nothing was captured into them
+            const QString path = log->Path(), audio = log->AudioPath();
+            log.reset();
+            QFile::remove(path);
+            if (!audio.isEmpty()) QFile::remove(audio);
+        }
         delete capture;
         StateLabel->setText(reason);
         return false;
     }
-    QSettings().setValue(InputKey, inputs_[index].id());
+    QSettings().setValue(InputKey, inputs_[index].Id);
     capture_ = capture;
     log_ = std::move(log);
     logPath_ = log_->Path();
+    audioPath_ = log_->AudioPath();
     capture_->OnSamples = [this](std::span<const float> samples) {
         for (const float x : samples) sumSquares_ += static_cast<double>(x) * x;
         samples_ += static_cast<std::int64_t>(samples.size());
@@ -184,7 +201,10 @@ bool ListenWindow::Start() {
     ticks_ = 0;
     lastSeconds_ = 0;
     lastCharacters_ = 0;
-    LogLabel->setText(QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(logPath_)));
+    LogLabel->setText(audioPath_.isEmpty() ? QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(logPath_))
+                                           : QStringLiteral("Writing %1 and its audio, %2")
+                                                 .arg(QDir::toNativeSeparators(logPath_),
+                                                      QFileInfo(audioPath_).fileName()));
     StateLabel->clear();
     StatisticsLabel->setText(StatisticsText(0, 0));
     ShowListening(true);
@@ -196,13 +216,19 @@ bool ListenWindow::Start() {
 void ListenWindow::Stop() {
     if (!IsListening()) return;
     meter_->stop();
-    delete capture_;  // hands over what has arrived
+    capture_->Stop();  // hands over what has arrived
+    capture_->OnSamples = nullptr;
+    capture_->OnFailed = nullptr;
+    // Later: this may run within the capture's own telling of its failure.
+    if (auto* object = dynamic_cast<QObject*>(capture_)) object->deleteLater();
     capture_ = nullptr;
     const bool written = log_->Finish();
     const QString error = log_->Error();
     log_.reset();
     const QString shown = QDir::toNativeSeparators(logPath_);
-    LogLabel->setText(QStringLiteral("Written %1").arg(shown));
+    LogLabel->setText(audioPath_.isEmpty() ? QStringLiteral("Written %1").arg(shown)
+                                           : QStringLiteral("Written %1 and its audio, %2")
+                                                 .arg(shown, QFileInfo(audioPath_).fileName()));
     if (!written) StateLabel->setText(QStringLiteral("%1 could not be written: %2").arg(shown, error));
     LevelMeter->setValue(MeterFloor);
     LevelMeter->setFormat(QString());
@@ -212,7 +238,9 @@ void ListenWindow::Stop() {
 
 void ListenWindow::Failed(const QString& reason) {
     Stop();
-    StateLabel->setText(QStringLiteral("Listening stopped: %1.").arg(reason));
+    const QString warning = QStringLiteral("Listening stopped: %1. The log holds every line completed before.").arg(reason);
+    StateLabel->setText(warning);
+    if (Warn) Warn(warning);
 }
 
 void ListenWindow::Tick() {
@@ -244,6 +272,7 @@ void ListenWindow::Tick() {
 void ListenWindow::ShowListening(bool listening) {
     InputBox->setEnabled(!listening);
     FolderButton->setEnabled(!listening);
+    KeepAudioBox->setEnabled(!listening);
     StartButton->setEnabled(!listening);
     StopButton->setEnabled(listening);
 }

@@ -1,4 +1,5 @@
 #include "AudioInput.h"
+#include "VorbisHeaders.h"
 
 #include "modem/MonoMix.h"
 #include "modem/Recording.h"
@@ -504,7 +505,7 @@ std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std
     }
     if (kind == RecordingKind::Wav && std::string_view(first).starts_with("RIFF") && !CheckWave(*input, reason))
         return nullptr;
-    if (kind == RecordingKind::Ogg && !CheckOgg(*input, reason)) return nullptr;
+    if (kind == RecordingKind::Ogg && (!CheckOgg(*input, reason) || !CheckVorbisHeaders(*input, reason))) return nullptr;
     if (kind == RecordingKind::Mp3) {
         const std::uint64_t tag = Id3Size(first);
         if (tag > size) {

@@ -16,7 +16,8 @@ set -euo pipefail
 
 # Building and running: the desktop program, orbilog-decode and its archive
 # (SQLite, and libgcrypt for the logs' SHA-256), and orbilog-demod
-# (libsndfile and libmpg123 read recordings, libsoxr resamples them); Qt
+# (libsndfile and libmpg123 read recordings, libsoxr resamples them,
+# libvorbis reads an Ogg Vorbis file's headers ahead of libsndfile); Qt
 # Multimedia for the window's Listen; libpulse-dev for the sound server's
 # own client library, through which Listen and orbilog-demod --pulse reach
 # the monitors of its sinks (where an SDR program's audio arrives), which Qt
@@ -24,7 +25,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config
   libsqlite3-dev libgcrypt20-dev
-  libsndfile1-dev libmpg123-dev libsoxr-dev libpulse-dev
+  libsndfile1-dev libmpg123-dev libsoxr-dev libvorbis-dev libpulse-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
 )
 

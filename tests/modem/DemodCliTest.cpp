@@ -152,8 +152,15 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
             ASSERT_TRUE(sim::WriteRecording(dir + "/whole", Audio(longer, 48000), 48000, form, reason)) << reason;
             const std::string whole = orbilog::testing::ReadBytes(dir + "/whole");
             WriteBytes(dir + "/" + name, whole.substr(0, whole.size() / 2));
+            if (form == sim::FileForm::Ogg) WriteBytes(dir + "/whole.ogg", whole);
         }
+        // Damage in the Vorbis setup header (libsndfile lost the Vorbis
+        // library's setup on such a file; under the sanitizers, a leak fails).
+        std::string whole = orbilog::testing::ReadBytes(dir + "/whole.ogg");
+        for (std::size_t at = whole.find("\x05vorbis") + 20, end = at + 40; at < end; ++at) whole[at] = static_cast<char>(whole[at] ^ 0x5A);
+        WriteBytes(dir + "/damaged.ogg", whole);
         std::filesystem::remove(dir + "/whole");
+        std::filesystem::remove(dir + "/whole.ogg");
         // A header that claims 4 GHz.
         std::string fast = good;
         const std::size_t rate = fast.find("fmt ") + 12;
@@ -174,6 +181,7 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
         {{"huge.wav"}, "/dev/null", "huge.wav: the recording's header is larger than the file"},
         {{"cut.ogg"}, "/dev/null", "cut.ogg: the recording is cut short: its last page is not marked as the end"},
         {{"cut.mp3"}, "/dev/null", "cut.mp3: the recording is cut short: its header promises more frames than the file holds"},
+        {{"damaged.ogg"}, "/dev/null", "damaged.ogg: cannot be decoded: a page missing among the Vorbis headers"},
         {{"fast.wav"}, "/dev/null", "fast.wav: the sample rate of 4000000000 Hz is above 768000 Hz"},
         {{"nan.wav"}, "/dev/null", "nan.wav: the recording holds samples that are not numbers"},
         {{"slow.wav"}, "/dev/null", "slow.wav: the sample rate of 4000 Hz is below 8000 Hz"},
