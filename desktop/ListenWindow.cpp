@@ -208,6 +208,7 @@ bool ListenWindow::Start() {
     StateLabel->clear();
     StatisticsLabel->setText(StatisticsText(0, 0));
     ShowListening(true);
+    FitText();
     meter_->start();
     if (Started) Started(logPath_);
     return true;
@@ -233,6 +234,7 @@ void ListenWindow::Stop() {
     LevelMeter->setValue(MeterFloor);
     LevelMeter->setFormat(QString());
     ShowListening(false);
+    FitText();
     if (Stopped) Stopped(logPath_);
 }
 
@@ -240,6 +242,7 @@ void ListenWindow::Failed(const QString& reason) {
     Stop();
     const QString warning = QStringLiteral("Listening stopped: %1. The log holds every line completed before.").arg(reason);
     StateLabel->setText(warning);
+    FitText();
     if (Warn) Warn(warning);
 }
 
@@ -267,6 +270,13 @@ void ListenWindow::Tick() {
     if (!log_->Error().isEmpty())
         StateLabel->setText(QStringLiteral("%1 could not be written: %2")
                                 .arg(QDir::toNativeSeparators(logPath_), log_->Error()));
+}
+
+// The window grows with the wrapped lines of the log's name and of a
+// warning, rather than cut them.
+void ListenWindow::FitText() {
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (needed > height()) resize(width(), needed);
 }
 
 void ListenWindow::ShowListening(bool listening) {

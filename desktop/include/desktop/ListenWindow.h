@@ -76,6 +76,7 @@ private:
     QString ChooseFolder();
     void Tick();
     void ShowListening(bool listening);
+    void FitText();
     void Failed(const QString& reason);
 
     QList<AudioInput> inputs_;
