@@ -118,7 +118,6 @@ public:
             if (state == PA_STREAM_READY) break;
             if (!PA_STREAM_IS_GOOD(state)) {
                 reason = pa_strerror(pa_context_errno(server_.Context()));
-                if (!name.empty()) reason = name + ": " + reason;
                 pa_threaded_mainloop_unlock(loop);
                 return false;
             }
@@ -143,9 +142,14 @@ public:
         std::int64_t result = 0;
         for (;;) {
             if (stopped_) break;
-            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(server_.Context())) ||
-                !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(server_.Context()))) {
                 reason = std::string("the sound server went away: ") + pa_strerror(pa_context_errno(server_.Context()));
+                result = -1;
+                break;
+            }
+            // The server stays, the source does not: unplugged, or removed.
+            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+                reason = "the source went away (unplugged or removed)";
                 result = -1;
                 break;
             }
