@@ -32,6 +32,7 @@ const QString KeepAudioKey = QStringLiteral("Listen/KeepAudio");
 constexpr int MeterMilliseconds = 100;
 constexpr int TicksPerRate = 10;  // the characters per second over the last second
 constexpr int MeterFloor = -60;
+constexpr int StallTicks = 50;  // of the meter: five seconds without a sample
 
 }  // namespace
 
@@ -199,6 +200,7 @@ bool ListenWindow::Start() {
     sumSquares_ = 0;
     samples_ = 0;
     ticks_ = 0;
+    silentTicks_ = 0;
     lastSeconds_ = 0;
     lastCharacters_ = 0;
     LogLabel->setText(audioPath_.isEmpty() ? QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(logPath_))
@@ -256,6 +258,14 @@ void ListenWindow::Tick() {
         LevelMeter->setFormat(LevelText(dbfs));
         sumSquares_ = 0;
         samples_ = 0;
+        if (silentTicks_ >= StallTicks) StateLabel->clear();
+        silentTicks_ = 0;
+    } else if (++silentTicks_ == StallTicks) {
+        // An input switched off gives no error, only no sound; the log so
+        // far stays whole, and listening goes on should the sound return.
+        StateLabel->setText(QStringLiteral("No sound has come from the input for %1 seconds: is it switched off?")
+                                .arg(StallTicks * MeterMilliseconds / 1000));
+        FitText();
     }
     if (++ticks_ % TicksPerRate != 0) return;
     const modem::DemodStatistics& stats = log_->Statistics();

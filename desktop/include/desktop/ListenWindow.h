@@ -88,6 +88,7 @@ private:
     double sumSquares_ = 0;  // of the samples since the meter was last drawn
     std::int64_t samples_ = 0;
     int ticks_ = 0;
+    int silentTicks_ = 0;  // meter ticks since the last samples came
     double lastSeconds_ = 0;           // audio taken when the rate was last shown
     std::uint64_t lastCharacters_ = 0;  // and characters received by then
 };
