@@ -2,8 +2,7 @@
 
 #include <QAudioSource>
 #include <QIODevice>
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 
 #include "modem/Demodulator.h"
 
@@ -36,7 +35,8 @@ AudioCapture::~AudioCapture() { Stop(); }
 
 QAudioFormat AudioCapture::FormatFor(const QAudioDevice& device) {
     QAudioFormat format = device.preferredFormat();
-    if (device.minimumChannelCount() <= 1) format.setChannelCount(1);
+    format.setChannelCount(std::clamp(format.channelCount(), std::max(device.minimumChannelCount(), 1),
+                                      std::max(device.maximumChannelCount(), 1)));
     const int lowest = static_cast<int>(modem::LowestSampleRate);
     if (device.minimumSampleRate() <= WantedRate && device.maximumSampleRate() >= WantedRate)
         format.setSampleRate(WantedRate);
@@ -52,7 +52,8 @@ QAudioFormat AudioCapture::FormatFor(const QAudioDevice& device) {
 
 bool AudioCapture::Start(QString& reason) {
     Stop();
-    if (!format_.isValid() || format_.sampleRate() < static_cast<int>(modem::LowestSampleRate)) {
+    if (!format_.isValid() || format_.sampleRate() < static_cast<int>(modem::LowestSampleRate) ||
+        format_.sampleFormat() == QAudioFormat::Unknown) {
         reason = QStringLiteral("%1 offers no format the demodulator can take").arg(device_.description());
         return false;
     }
@@ -66,12 +67,27 @@ bool AudioCapture::Start(QString& reason) {
         input_ = nullptr;
         return false;
     }
+    const auto encoding = [](QAudioFormat::SampleFormat f) {
+        switch (f) {
+            case QAudioFormat::UInt8: return modem::SampleEncoding::U8;
+            case QAudioFormat::Int16: return modem::SampleEncoding::S16;
+            case QAudioFormat::Int32: return modem::SampleEncoding::S32;
+            default: return modem::SampleEncoding::F32;
+        }
+    };
+    mix_ = std::make_unique<modem::MonoMix>(encoding(format_.sampleFormat()), format_.channelCount(),
+                                            format_.sampleRate());
     connect(input_, &QIODevice::readyRead, this, [this] { ReadArrived(); });
+    // The source tells of its failure from within itself: it is stopped
+    // here, and told of once this has returned, so that whoever is told
+    // may delete everything.
     connect(source_, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
         if (state != QAudio::StoppedState || !source_ || source_->error() == QAudio::NoError) return;
         const QString why = AudioProblem(source_->error());
         Stop();
-        if (OnFailed) OnFailed(why);
+        QMetaObject::invokeMethod(this, [this, why] {
+            if (OnFailed) OnFailed(why);
+        }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -79,43 +95,31 @@ bool AudioCapture::Start(QString& reason) {
 void AudioCapture::Stop() {
     if (!source_) return;
     ReadArrived();
+    if (mix_) {
+        samples_.clear();
+        mix_->Finish(samples_);
+        Hand();
+        mix_.reset();
+    }
     QAudioSource* source = source_;
     source_ = nullptr;
+    if (input_) input_->disconnect(this);
     input_ = nullptr;
     source->disconnect(this);
     source->stop();
     source->deleteLater();
-    pending_.clear();
 }
 
-// Whole frames become samples, the mean of their channels.
 void AudioCapture::ReadArrived() {
-    if (!input_) return;
-    pending_.append(input_->readAll());
-    const int frameBytes = format_.bytesPerFrame();
-    const int channels = format_.channelCount();
-    const int sampleBytes = format_.bytesPerSample();
-    if (frameBytes <= 0 || channels <= 0) return;
-    const qsizetype frames = pending_.size() / frameBytes;
-    if (frames == 0) return;
-    samples_.resize(static_cast<std::size_t>(frames));
-    const char* data = pending_.constData();
-    // 16-bit samples over 32768, as recordings are read: the same sound
-    // gives the same log, live or from a file.
-    const bool int16 = format_.sampleFormat() == QAudioFormat::Int16;
-    const auto value = [&](const char* sample) {
-        if (!int16) return format_.normalizedSampleValue(sample);
-        std::int16_t v;
-        std::memcpy(&v, sample, sizeof v);
-        return static_cast<float>(v) / 32768.0f;
-    };
-    for (qsizetype i = 0; i < frames; ++i) {
-        float sum = 0;
-        for (int c = 0; c < channels; ++c) sum += value(data + i * frameBytes + c * sampleBytes);
-        samples_[static_cast<std::size_t>(i)] = sum / static_cast<float>(channels);
-    }
-    pending_.remove(0, frames * frameBytes);
-    if (OnSamples) OnSamples(samples_);
+    if (!input_ || !mix_) return;
+    const QByteArray bytes = input_->readAll();
+    samples_.clear();
+    mix_->TakeBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()), samples_);
+    Hand();
+}
+
+void AudioCapture::Hand() {
+    if (!samples_.empty() && OnSamples) OnSamples(samples_);
 }
 
 }  // namespace orbilog

@@ -1,5 +1,6 @@
 #include "desktop/ListenWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -18,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-#include "desktop/AudioCapture.h"
+#include "desktop/LiveCapture.h"
 #include "desktop/LiveLog.h"
 
 namespace orbilog {
@@ -27,9 +28,11 @@ namespace {
 
 const QString FolderKey = QStringLiteral("Listen/Folder");
 const QString InputKey = QStringLiteral("Listen/Input");
+const QString KeepAudioKey = QStringLiteral("Listen/KeepAudio");
 constexpr int MeterMilliseconds = 100;
 constexpr int TicksPerRate = 10;  // the characters per second over the last second
 constexpr int MeterFloor = -60;
+constexpr int StallTicks = 50;  // of the meter: five seconds without a sample
 
 }  // namespace
 
@@ -58,29 +61,35 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     FolderButton->setObjectName(QStringLiteral("FolderButton"));
     grid->addWidget(FolderButton, 1, 2);
 
-    caption(QStringLiteral("Level:"), 2);
+    // The audio beside the log, so that a pass can be demodulated again.
+    KeepAudioBox = new QCheckBox(QStringLiteral("Keep the audio beside the log (FLAC)"), this);
+    KeepAudioBox->setObjectName(QStringLiteral("KeepAudioBox"));
+    grid->addWidget(KeepAudioBox, 2, 1, 1, 2);
+
+    caption(QStringLiteral("Level:"), 3);
     LevelMeter = new QProgressBar(this);
     LevelMeter->setObjectName(QStringLiteral("LevelMeter"));
     LevelMeter->setRange(MeterFloor, 0);
     LevelMeter->setValue(MeterFloor);
     LevelMeter->setFormat(QString());
-    grid->addWidget(LevelMeter, 2, 1, 1, 2);
+    grid->addWidget(LevelMeter, 3, 1, 1, 2);
 
-    caption(QStringLiteral("Decoded:"), 3);
+    caption(QStringLiteral("Decoded:"), 4);
     StatisticsLabel = new QLabel(StatisticsText(0, 0), this);
     StatisticsLabel->setObjectName(QStringLiteral("StatisticsLabel"));
-    grid->addWidget(StatisticsLabel, 3, 1, 1, 2);
+    grid->addWidget(StatisticsLabel, 4, 1, 1, 2);
 
     LogLabel = new QLabel(this);
     LogLabel->setObjectName(QStringLiteral("LogLabel"));
     LogLabel->setTextFormat(Qt::PlainText);
     LogLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(LogLabel, 4, 0, 1, 3);
+    LogLabel->setWordWrap(true);
+    grid->addWidget(LogLabel, 5, 0, 1, 3);
     StateLabel = new QLabel(this);
     StateLabel->setObjectName(QStringLiteral("StateLabel"));
     StateLabel->setTextFormat(Qt::PlainText);
     StateLabel->setWordWrap(true);
-    grid->addWidget(StateLabel, 5, 0, 1, 3);
+    grid->addWidget(StateLabel, 6, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -90,12 +99,14 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     StopButton->setObjectName(QStringLiteral("StopButton"));
     buttons->addWidget(StartButton);
     buttons->addWidget(StopButton);
-    grid->addLayout(buttons, 6, 0, 1, 3);
+    grid->addLayout(buttons, 7, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(480);
 
     QSettings settings;
     FolderBox->setText(QDir::toNativeSeparators(settings.value(FolderKey).toString()));
+    KeepAudioBox->setChecked(settings.value(KeepAudioKey, true).toBool());
+    connect(KeepAudioBox, &QCheckBox::toggled, this, [](bool keep) { QSettings().setValue(KeepAudioKey, keep); });
     meter_ = new QTimer(this);
     meter_->setInterval(MeterMilliseconds);
     connect(meter_, &QTimer::timeout, this, [this] { Tick(); });
@@ -113,6 +124,7 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
 ListenWindow::~ListenWindow() {
     Started = nullptr;
     Stopped = nullptr;
+    Warn = nullptr;
     Stop();
 }
 
@@ -129,12 +141,12 @@ QString ListenWindow::LevelText(double dbfs) {
 void ListenWindow::ListInputs() {
     const QByteArray chosen = InputBox->count() > 0 ? InputBox->currentData().toByteArray()
                                                     : QSettings().value(InputKey).toByteArray();
-    inputs_ = QMediaDevices::audioInputs();
+    inputs_ = ListAudioInputs();
     InputBox->clear();
     int at = -1;
-    for (const QAudioDevice& input : inputs_) {
-        InputBox->addItem(input.description(), input.id());
-        if (input.id() == chosen || (at < 0 && input.isDefault())) at = InputBox->count() - 1;
+    for (const AudioInput& input : inputs_) {
+        InputBox->addItem(input.Description, input.Id);
+        if (input.Id == chosen || (at < 0 && input.Default)) at = InputBox->count() - 1;
     }
     if (at >= 0) InputBox->setCurrentIndex(at);
 }
@@ -159,20 +171,26 @@ bool ListenWindow::Start() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ChooseFolder();
     if (folder.isEmpty()) return false;
 
-    auto* capture = new AudioCapture(inputs_[index], this);
+    LiveCapture* capture = CaptureOf(inputs_[index], this);
     QString reason;
-    std::unique_ptr<LiveLog> log =
-        LiveLog::Create(folder, QDateTime::currentDateTimeUtc(), capture->Format().sampleRate(), reason);
+    std::unique_ptr<LiveLog> log = LiveLog::Create(folder, QDateTime::currentDateTimeUtc(), capture->SampleRate(),
+                                                   reason, KeepAudioBox->isChecked());
     if (!log || !capture->Start(reason)) {
-        if (log) QFile::remove(log->Path());  // empty: nothing was captured into it
+        if (log) {  // empty: nothing was captured into them
+            const QString path = log->Path(), audio = log->AudioPath();
+            log.reset();
+            QFile::remove(path);
+            if (!audio.isEmpty()) QFile::remove(audio);
+        }
         delete capture;
         StateLabel->setText(reason);
         return false;
     }
-    QSettings().setValue(InputKey, inputs_[index].id());
+    QSettings().setValue(InputKey, inputs_[index].Id);
     capture_ = capture;
     log_ = std::move(log);
     logPath_ = log_->Path();
+    audioPath_ = log_->AudioPath();
     capture_->OnSamples = [this](std::span<const float> samples) {
         for (const float x : samples) sumSquares_ += static_cast<double>(x) * x;
         samples_ += static_cast<std::int64_t>(samples.size());
@@ -182,12 +200,17 @@ bool ListenWindow::Start() {
     sumSquares_ = 0;
     samples_ = 0;
     ticks_ = 0;
+    silentTicks_ = 0;
     lastSeconds_ = 0;
     lastCharacters_ = 0;
-    LogLabel->setText(QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(logPath_)));
+    LogLabel->setText(audioPath_.isEmpty() ? QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(logPath_))
+                                           : QStringLiteral("Writing %1 and its audio, %2")
+                                                 .arg(QDir::toNativeSeparators(logPath_),
+                                                      QFileInfo(audioPath_).fileName()));
     StateLabel->clear();
     StatisticsLabel->setText(StatisticsText(0, 0));
     ShowListening(true);
+    FitText();
     meter_->start();
     if (Started) Started(logPath_);
     return true;
@@ -196,23 +219,33 @@ bool ListenWindow::Start() {
 void ListenWindow::Stop() {
     if (!IsListening()) return;
     meter_->stop();
-    delete capture_;  // hands over what has arrived
+    capture_->Stop();  // hands over what has arrived
+    capture_->OnSamples = nullptr;
+    capture_->OnFailed = nullptr;
+    // Later: this may run within the capture's own telling of its failure.
+    if (auto* object = dynamic_cast<QObject*>(capture_)) object->deleteLater();
     capture_ = nullptr;
     const bool written = log_->Finish();
     const QString error = log_->Error();
     log_.reset();
     const QString shown = QDir::toNativeSeparators(logPath_);
-    LogLabel->setText(QStringLiteral("Written %1").arg(shown));
+    LogLabel->setText(audioPath_.isEmpty() ? QStringLiteral("Written %1").arg(shown)
+                                           : QStringLiteral("Written %1 and its audio, %2")
+                                                 .arg(shown, QFileInfo(audioPath_).fileName()));
     if (!written) StateLabel->setText(QStringLiteral("%1 could not be written: %2").arg(shown, error));
     LevelMeter->setValue(MeterFloor);
     LevelMeter->setFormat(QString());
     ShowListening(false);
+    FitText();
     if (Stopped) Stopped(logPath_);
 }
 
 void ListenWindow::Failed(const QString& reason) {
     Stop();
-    StateLabel->setText(QStringLiteral("Listening stopped: %1.").arg(reason));
+    const QString warning = QStringLiteral("Listening stopped: %1. The log holds every line completed before.").arg(reason);
+    StateLabel->setText(warning);
+    FitText();
+    if (Warn) Warn(warning);
 }
 
 void ListenWindow::Tick() {
@@ -225,6 +258,14 @@ void ListenWindow::Tick() {
         LevelMeter->setFormat(LevelText(dbfs));
         sumSquares_ = 0;
         samples_ = 0;
+        if (silentTicks_ >= StallTicks) StateLabel->clear();
+        silentTicks_ = 0;
+    } else if (++silentTicks_ == StallTicks) {
+        // An input switched off gives no error, only no sound; the log so
+        // far stays whole, and listening goes on should the sound return.
+        StateLabel->setText(QStringLiteral("No sound has come from the input for %1 seconds: is it switched off?")
+                                .arg(StallTicks * MeterMilliseconds / 1000));
+        FitText();
     }
     if (++ticks_ % TicksPerRate != 0) return;
     const modem::DemodStatistics& stats = log_->Statistics();
@@ -241,9 +282,17 @@ void ListenWindow::Tick() {
                                 .arg(QDir::toNativeSeparators(logPath_), log_->Error()));
 }
 
+// The window grows with the wrapped lines of the log's name and of a
+// warning, rather than cut them.
+void ListenWindow::FitText() {
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (needed > height()) resize(width(), needed);
+}
+
 void ListenWindow::ShowListening(bool listening) {
     InputBox->setEnabled(!listening);
     FolderButton->setEnabled(!listening);
+    KeepAudioBox->setEnabled(!listening);
     StartButton->setEnabled(!listening);
     StopButton->setEnabled(listening);
 }

@@ -15,14 +15,28 @@ QString LiveLog::LogName(const QDateTime& utc) {
 }
 
 std::unique_ptr<LiveLog> LiveLog::Create(const QString& folder, const QDateTime& utc, double sampleRate,
-                                         QString& reason) {
+                                         QString& reason, bool keepAudio) {
     const QString name = LogName(utc);
     const QString stem = name.chopped(4);
     for (int copy = 1; copy < 100; ++copy) {
         const QString path =
             QDir(folder).filePath(copy == 1 ? name : QStringLiteral("%1-%2.raw").arg(stem).arg(copy));
         std::unique_ptr<LiveLog> log(new LiveLog(path, sampleRate));
-        if (log->file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return log;
+        if (log->file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!keepAudio) return log;
+            const QString audio = path.chopped(4) + QStringLiteral(".flac");
+            std::string why;
+            log->keeper_ = modem::AudioKeeper::Create(QFile::encodeName(audio).toStdString(), sampleRate, why);
+            if (log->keeper_) {
+                log->audioPath_ = audio;
+                return log;
+            }
+            log->file_.remove();
+            if (QFile::exists(audio)) continue;  // a name taken by the audio of another
+            reason = QStringLiteral("%1 could not be created: %2")
+                         .arg(QDir::toNativeSeparators(audio), QString::fromLocal8Bit(why.c_str()));
+            return nullptr;
+        }
         if (!QFile::exists(path)) {  // not a name taken: the folder refuses
             reason = QStringLiteral("%1 could not be created: %2").arg(QDir::toNativeSeparators(path), log->file_.errorString());
             return nullptr;
@@ -33,7 +47,9 @@ std::unique_ptr<LiveLog> LiveLog::Create(const QString& folder, const QDateTime&
 }
 
 void LiveLog::Push(std::span<const float> samples) {
-    if (!finished_) demod_.Push(samples);
+    if (finished_) return;
+    if (keeper_) keeper_->Write(samples);
+    demod_.Push(samples);
 }
 
 bool LiveLog::Finish() {
@@ -42,6 +58,9 @@ bool LiveLog::Finish() {
     finished_ = true;
     file_.close();
     if (error_.isEmpty() && file_.error() != QFileDevice::NoError) error_ = file_.errorString();
+    if (keeper_ && !keeper_->Finish() && error_.isEmpty())
+        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(audioPath_),
+                                               QString::fromLocal8Bit(keeper_->Error().c_str()));
     return error_.isEmpty();
 }
 

@@ -2,9 +2,9 @@
 // which the main window follows as File, Follow does.
 
 #include <QAction>
-#include <QMediaDevices>
 #include <QMenu>
 
+#include "desktop/AudioInputs.h"
 #include "desktop/ListenWindow.h"
 #include "desktop/LogFollowController.h"
 #include "desktop/MainWindow.h"
@@ -23,7 +23,7 @@ void MainWindow::BuildListen() {
 ListenWindow* MainWindow::Listening() const { return listen_.data(); }
 
 void MainWindow::OnListen() {
-    if (QMediaDevices::audioInputs().isEmpty() && !listen_) {
+    if (!listen_ && ListAudioInputs().isEmpty()) {
         warn_(QStringLiteral("No audio input was found. Listen needs a sound card, or a sound server such as "
                              "PulseAudio or PipeWire, with an input."));
         return;
@@ -36,6 +36,7 @@ void MainWindow::OnListen() {
                 {.Owner = listen_, .Title = QStringLiteral("Folder for the Logs"), .Folder = start});
         };
         listen_->Started = [this](const QString& log) { FollowLog(log); };
+        listen_->Warn = warn_;
         // The last lines are shown, then the log is let go: it is complete.
         listen_->Stopped = [this](const QString& log) {
             if (!IsFollowing() || QString::fromStdString(store_.LogPath) != log) return;

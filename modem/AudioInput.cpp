@@ -1,4 +1,8 @@
 #include "AudioInput.h"
+#include "VorbisHeaders.h"
+
+#include "modem/MonoMix.h"
+#include "modem/Recording.h"
 
 #include <mpg123.h>
 #include <sndfile.h>
@@ -20,8 +24,6 @@ namespace {
 // recorder writes that much before its samples, and a header that claims it
 // is broken or crafted.
 constexpr std::uint64_t LargestHeader = std::uint64_t{16} << 20;
-// How much of a recording tells whether its channels carry the same sound.
-constexpr double ChannelSeconds = 1;
 
 std::uint32_t Little32(const unsigned char* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -68,102 +70,20 @@ private:
     std::string_view bytes_;
 };
 
-// An MPEG audio frame header at p (four bytes): its length in bytes, or 0
-// when the bytes are no valid header.
-
-
-// Mean of the channels when they carry the same sound, else the one whose
-// sound lies most in the beacon's band: told from their first second. (The
-// loudest channel can be one of noise alone, louder than the signal.)
-class ChannelChoice {
-public:
-    ChannelChoice(int channels, double rate)
-        : channels_(channels), rate_(rate), look_(static_cast<std::size_t>(rate * ChannelSeconds)) {}
-
-    // Interleaved frames in, mono samples out (appended). Until the choice is
-    // made, frames are held back; at the end (final) it is made on what came.
-    void Take(const float* frames, std::size_t count, std::vector<float>& mono, bool final) {
-        if (channels_ == 1) {
-            mono.insert(mono.end(), frames, frames + count);
-            return;
-        }
-        if (choice_ < -1) {
-            held_.insert(held_.end(), frames, frames + count * static_cast<std::size_t>(channels_));
-            if (held_.size() / static_cast<std::size_t>(channels_) < look_ && !final) return;
-            Choose();
-            Convert(held_.data(), held_.size() / static_cast<std::size_t>(channels_), mono);
-            held_.clear();
-            held_.shrink_to_fit();
-            return;
-        }
-        Convert(frames, count, mono);
-    }
-
-private:
-    void Choose() {
-        const auto c = static_cast<std::size_t>(channels_);
-        const std::size_t n = held_.size() / c;
-        // A band-pass about 1700 Hz (a biquad of Q 0.6): the beacon's tones.
-        const double w = 2 * 3.141592653589793 * std::min(1700.0, 0.4 * rate_) / rate_;
-        const double alpha = std::sin(w) / (2 * 0.6), cosw = std::cos(w), a0 = 1 + alpha;
-        const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * cosw / a0, a2 = (1 - alpha) / a0;
-        std::vector<double> power(c, 0), band(c, 0), cross(c, 0);
-        for (std::size_t k = 0; k < c; ++k) {
-            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                const double x = held_[i * c + k];
-                const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-                x2 = x1;
-                x1 = x;
-                y2 = y1;
-                y1 = y;
-                power[k] += x * x;
-                band[k] += y * y;
-                cross[k] += x * held_[i * c];
-            }
-        }
-        bool same = true;
-        for (std::size_t k = 1; k < c; ++k)
-            if (power[0] <= 0 || power[k] <= 0 || cross[k] / std::sqrt(power[0] * power[k]) < 0.7) same = false;
-        std::size_t best = 0;
-        const auto share = [&](std::size_t k) { return power[k] > 0 ? band[k] / power[k] : -1.0; };
-        for (std::size_t k = 1; k < c; ++k)
-            if (share(k) > share(best)) best = k;
-        choice_ = same ? -1 : static_cast<int>(best);
-    }
-
-    void Convert(const float* frames, std::size_t count, std::vector<float>& mono) const {
-        const auto c = static_cast<std::size_t>(channels_);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (choice_ >= 0) {
-                mono.push_back(frames[i * c + static_cast<std::size_t>(choice_)]);
-            } else {
-                float sum = 0;
-                for (std::size_t k = 0; k < c; ++k) sum += frames[i * c + k];
-                mono.push_back(sum / static_cast<float>(c));
-            }
-        }
-    }
-
-    int channels_;
-    double rate_;
-    std::size_t look_;
-    int choice_ = -2;  // -2 not chosen yet, -1 the mean, else the channel
-    std::vector<float> held_;
-};
-
 // Mono samples handed out from a queue that a decoder fills block by block.
 class QueuedReader : public AudioReader {
 public:
+    // Whatever one decoded block gives: raw samples from a pipe go on as
+    // they come.
     std::int64_t Read(float* samples, std::size_t count, std::string& reason) override {
-        while (queue_.size() - taken_ < count && !ended_) {
+        while (queue_.size() == taken_ && !ended_) {
             if (!Decode(reason)) return -1;
         }
         const std::size_t n = std::min(count, queue_.size() - taken_);
         for (std::size_t i = 0; i < n; ++i) {
             const float x = queue_[taken_ + i];
             if (!std::isfinite(x)) {
-                reason = "the recording holds samples that are not numbers";
+                reason = notNumbers_;
                 return -1;
             }
             samples[i] = x;
@@ -184,7 +104,8 @@ protected:
     std::vector<float> queue_;
     std::size_t taken_ = 0;
     bool ended_ = false;
-    std::unique_ptr<ChannelChoice> channels_;
+    std::unique_ptr<MonoMix> channels_;
+    std::string notNumbers_ = "the recording holds samples that are not numbers";
 };
 
 // libsndfile over a ByteInput.
@@ -233,7 +154,7 @@ public:
         rate_ = info.samplerate;
         channelCount_ = info.channels;
         frames_ = info.frames;
-        channels_ = std::make_unique<ChannelChoice>(info.channels, rate_);
+        channels_ = std::make_unique<MonoMix>(SampleEncoding::F32, info.channels, rate_);
         // Integer samples come as -1..1; float samples as they are.
         sf_command(file_, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
         return true;
@@ -258,8 +179,9 @@ private:
         }
         read_ += got;
         const bool end = got == 0;
-        channels_->Take(block_.data(), static_cast<std::size_t>(got), queue_, end);
+        channels_->TakeFrames(block_.data(), static_cast<std::size_t>(got), queue_);
         if (end) {
+            channels_->Finish(queue_);
             ended_ = true;
             if (frames_ > 0 && frames_ != SF_COUNT_MAX && read_ < frames_) {
                 reason = "the recording is cut short";
@@ -333,14 +255,14 @@ private:
             rate_ = static_cast<double>(rate);
             channelCount_ = channels;
             doubles_ = encoding == MPG123_ENC_FLOAT_64;
-            channels_ = std::make_unique<ChannelChoice>(channels, rate_);
+            channels_ = std::make_unique<MonoMix>(SampleEncoding::F32, channels, rate_);
         } else if (result == MPG123_NEED_MORE) {
             std::array<unsigned char, 16384> in;
             const std::int64_t got = input_->ReadAt(fed_, in.data(), in.size(), reason);
             if (got < 0) return false;
             if (got == 0) {
                 ended_ = true;
-                if (channels_) channels_->Take(nullptr, 0, queue_, true);
+                if (channels_) channels_->Finish(queue_);
                 return true;
             }
             fed_ += static_cast<std::uint64_t>(got);
@@ -350,7 +272,7 @@ private:
             }
         } else if (result == MPG123_DONE) {
             ended_ = true;
-            if (channels_) channels_->Take(nullptr, 0, queue_, true);
+            if (channels_) channels_->Finish(queue_);
             return true;
         } else if (result != MPG123_OK) {
             reason = std::string("cannot be decoded: ") + mpg123_strerror(handle_);
@@ -369,7 +291,7 @@ private:
                     std::memcpy(&frames_[i], out.data() + i * width, width);
                 }
             }
-            channels_->Take(frames_.data(), frames, queue_, false);
+            channels_->TakeFrames(frames_.data(), frames, queue_);
         }
         return true;
     }
@@ -382,51 +304,32 @@ private:
     std::vector<float> frames_;
 };
 
-class RawReader final : public AudioReader {
+class RawReader final : public QueuedReader {
 public:
-    RawReader(std::function<std::int64_t(char*, std::size_t, std::string&)> read, double rate, RawFormat format)
-        : read_(std::move(read)), format_(format) {
+    RawReader(std::function<std::int64_t(char*, std::size_t, std::string&)> read, double rate, SampleEncoding encoding,
+              int channels)
+        : read_(std::move(read)) {
         rate_ = rate;
-    }
-
-    std::int64_t Read(float* samples, std::size_t count, std::string& reason) override {
-        const std::size_t width = format_ == RawFormat::S16 ? 2 : format_ == RawFormat::U8 ? 1 : 4;
-        bytes_.resize(count * width);
-        // Whole samples only: a piece of one waits for its other bytes.
-        std::size_t have = carried_.size();
-        if (have > 0) std::memcpy(bytes_.data(), carried_.data(), have);
-        while (have < width) {
-            const std::int64_t got = read_(bytes_.data() + have, bytes_.size() - have, reason);
-            if (got < 0) return -1;
-            if (got == 0) return 0;
-            have += static_cast<std::size_t>(got);
-        }
-        const std::size_t n = have / width;
-        carried_.assign(bytes_.data() + n * width, bytes_.data() + have);
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
-        for (std::size_t i = 0; i < n; ++i) {
-            float x;
-            if (format_ == RawFormat::S16) {
-                x = static_cast<float>(static_cast<std::int16_t>(p[2 * i] | p[2 * i + 1] << 8)) / 32768.0f;
-            } else if (format_ == RawFormat::U8) {
-                x = (static_cast<float>(p[i]) - 128.0f) / 128.0f;
-            } else {
-                const std::uint32_t u = Little32(p + 4 * i);
-                std::memcpy(&x, &u, 4);
-                if (!std::isfinite(x)) {
-                    reason = "the samples hold values that are not numbers";
-                    return -1;
-                }
-            }
-            samples[i] = x;
-        }
-        return static_cast<std::int64_t>(n);
+        channels_ = std::make_unique<MonoMix>(encoding, channels, rate);
+        notNumbers_ = "the samples hold values that are not numbers";
     }
 
 private:
+    bool Decode(std::string& reason) override {
+        bytes_.resize(16384);
+        const std::int64_t got = read_(bytes_.data(), bytes_.size(), reason);
+        if (got < 0) return false;
+        if (got == 0) {
+            channels_->Finish(queue_);
+            ended_ = true;
+            return true;
+        }
+        channels_->TakeBytes(bytes_.data(), static_cast<std::size_t>(got), queue_);
+        return true;
+    }
+
     std::function<std::int64_t(char*, std::size_t, std::string&)> read_;
-    RawFormat format_;
-    std::vector<char> bytes_, carried_;
+    std::vector<char> bytes_;
 };
 
 // Checks the chunks of a RIFF WAVE file ahead of libsndfile, which reads a
@@ -446,6 +349,19 @@ bool CheckWave(ByteInput& input, std::string& reason) {
             return false;
         }
         const std::uint64_t length = Little32(head + 4);
+        // libsndfile takes no rate above 655350 Hz and calls that its own
+        // internal error; the rate is told plainly instead.
+        if (std::memcmp(head, "fmt ", 4) == 0 && length >= 8) {
+            unsigned char format[8];
+            if (input.ReadAt(at + 8, format, 8, reason) != 8) {
+                if (reason.empty()) reason = "the recording is cut short";
+                return false;
+            }
+            if (std::string problem = SampleRateProblem(Little32(format + 4)); !problem.empty()) {
+                reason = std::move(problem);
+                return false;
+            }
+        }
         if (std::memcmp(head, "data", 4) == 0) {
             if (at + 8 > LargestHeader) {
                 reason = "the recording's header is implausibly large";
@@ -464,6 +380,77 @@ bool CheckWave(ByteInput& input, std::string& reason) {
         }
         at += 8 + length + (length & 1);
     }
+}
+
+std::uint32_t Big32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+}
+
+// Walks the pages of an Ogg file ahead of libsndfile, which ends a cut one
+// quietly where its pages stop: each logical stream must end in a page
+// marked as its last, and every page lie within the file. Bytes after the
+// pages (no capture pattern) are left to the decoder.
+bool CheckOgg(ByteInput& input, std::string& reason) {
+    const std::uint64_t size = input.Size();
+    std::vector<std::uint32_t> open;  // streams begun and not ended
+    std::uint64_t at = 0;
+    bool cut = false;
+    unsigned char head[27 + 255];
+    for (;;) {
+        if (at == size) break;
+        if (at + 27 > size) {
+            cut = true;
+            break;
+        }
+        if (input.ReadAt(at, head, 27, reason) != 27) return reason.empty();
+        if (std::memcmp(head, "OggS", 4) != 0) break;
+        const std::size_t segments = head[26];
+        std::uint64_t length = 27 + segments;
+        if (at + length > size) {
+            cut = true;
+            break;
+        }
+        if (input.ReadAt(at + 27, head + 27, segments, reason) != static_cast<std::int64_t>(segments))
+            return reason.empty();
+        for (std::size_t k = 0; k < segments; ++k) length += head[27 + k];
+        if (at + length > size) {
+            cut = true;
+            break;
+        }
+        const std::uint32_t serial = Little32(head + 14);
+        if ((head[5] & 0x02) && std::find(open.begin(), open.end(), serial) == open.end()) open.push_back(serial);
+        if (head[5] & 0x04) std::erase(open, serial);
+        at += length;
+    }
+    if (cut || !open.empty()) {
+        reason = "the recording is cut short: its last page is not marked as the end";
+        return false;
+    }
+    return true;
+}
+
+// The frames or bytes a LAME "Info"/"Xing" header in the first MPEG frame
+// promises: a recording that holds fewer bytes than promised is cut.
+bool CheckMp3(ByteInput& input, std::uint64_t start, std::string& reason) {
+    const std::uint64_t size = input.Size();
+    unsigned char frame[4 + 32 + 16];
+    if (start + sizeof frame > size) return true;
+    if (input.ReadAt(start, frame, sizeof frame, reason) != static_cast<std::int64_t>(sizeof frame))
+        return reason.empty();
+    if (MpegFrameLength(frame) == 0) return true;
+    const bool mpeg1 = ((frame[1] >> 3) & 3) == 3;
+    const bool mono = (frame[3] >> 6) == 3;
+    const std::size_t side = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const unsigned char* tag = frame + 4 + side;
+    if (std::memcmp(tag, "Xing", 4) != 0 && std::memcmp(tag, "Info", 4) != 0) return true;
+    const std::uint32_t flags = Big32(tag + 4);
+    if (!(flags & 0x2)) return true;
+    const std::uint64_t bytes = Big32(tag + 8 + ((flags & 0x1) ? 4 : 0));
+    if (size - start < bytes) {
+        reason = "the recording is cut short: its header promises more frames than the file holds";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -518,6 +505,7 @@ std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std
     }
     if (kind == RecordingKind::Wav && std::string_view(first).starts_with("RIFF") && !CheckWave(*input, reason))
         return nullptr;
+    if (kind == RecordingKind::Ogg && (!CheckOgg(*input, reason) || !CheckVorbisHeaders(*input, reason))) return nullptr;
     if (kind == RecordingKind::Mp3) {
         const std::uint64_t tag = Id3Size(first);
         if (tag > size) {
@@ -528,6 +516,7 @@ std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std
             reason = "the recording's header is implausibly large";
             return nullptr;
         }
+        if (!CheckMp3(*input, tag, reason)) return nullptr;
         auto reader = std::make_unique<Mp3Reader>(std::move(input));
         if (!reader->Open(reason)) return nullptr;
         return reader;
@@ -538,8 +527,8 @@ std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std
 }
 
 std::unique_ptr<AudioReader> OpenRawSamples(std::function<std::int64_t(char*, std::size_t, std::string&)> read,
-                                            double rate, RawFormat format) {
-    return std::make_unique<RawReader>(std::move(read), rate, format);
+                                            double rate, SampleEncoding encoding, int channels) {
+    return std::make_unique<RawReader>(std::move(read), rate, encoding, channels);
 }
 
 }  // namespace orbilog::modem::detail

@@ -2,9 +2,8 @@
 
 // Recordings read as mono samples: WAV, FLAC, Ogg and AIFF with libsndfile,
 // MP3 with libmpg123, each known by its first bytes, never by its name; and
-// raw samples (s16, u8, f32) at a given rate from a stream. A recording of
-// several channels gives their mean when they carry the same sound, else
-// the one whose sound lies most in the beacon's band.
+// raw samples at a given rate from a stream; all of them made mono by
+// MonoMix.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "modem/MonoMix.h"
 #include "modem/Sniff.h"
 
 namespace orbilog::modem::detail {
@@ -53,12 +53,11 @@ protected:
 // or cannot be decoded.
 std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std::string& reason);
 
-enum class RawFormat { S16, U8, F32 };
-
-// Raw samples, one channel, little-endian, from a stream of bytes read by
-// read (as ByteSource::Read: count read, 0 at the end, -1 with reason).
+// Raw interleaved samples from a stream of bytes read by read (as
+// ByteSource::Read: count read, 0 at the end, -1 with reason): a pipe, a
+// sound server, datagrams.
 std::unique_ptr<AudioReader> OpenRawSamples(
     std::function<std::int64_t(char* buffer, std::size_t count, std::string& reason)> read, double rate,
-    RawFormat format);
+    SampleEncoding encoding, int channels = 1);
 
 }  // namespace orbilog::modem::detail

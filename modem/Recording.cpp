@@ -51,6 +51,7 @@ public:
         const std::int64_t got = reader_->Read(samples_.data(), samples_.size(), reason_);
         if (got < 0) {
             if (reason_.empty()) reason_ = "cannot be read";
+            demod_->Finish();  // what came before is complete
             return false;
         }
         if (got == 0) {
@@ -133,12 +134,17 @@ DemodOutcome DemodulateRecordingBytes(std::string_view bytes, const LineSink& li
 
 DemodOutcome DemodulateRawSamples(ByteSource& source, double sampleRate, SampleFormat format, const LineSink& line,
                                   const DemodProgress& progress, const DemodTuning& tuning) {
-    const detail::RawFormat raw = format == SampleFormat::S16  ? detail::RawFormat::S16
-                                  : format == SampleFormat::U8 ? detail::RawFormat::U8
-                                                               : detail::RawFormat::F32;
+    const SampleEncoding raw = format == SampleFormat::S16  ? SampleEncoding::S16
+                               : format == SampleFormat::U8 ? SampleEncoding::U8
+                                                            : SampleEncoding::F32;
+    return DemodulateStream(source, sampleRate, raw, 1, line, progress, tuning);
+}
+
+DemodOutcome DemodulateStream(ByteSource& source, double sampleRate, SampleEncoding encoding, int channels,
+                              const LineSink& line, const DemodProgress& progress, const DemodTuning& tuning) {
     auto reader = detail::OpenRawSamples(
         [&source](char* buffer, std::size_t count, std::string& reason) { return source.Read(buffer, count, reason); },
-        sampleRate, raw);
+        sampleRate, encoding, channels);
     return Drive(std::move(reader), {}, line, progress, tuning);
 }
 

@@ -1,5 +1,6 @@
 #include "modem/Sniff.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orbilog::modem {
@@ -50,10 +51,17 @@ RecordingKind SniffRecording(std::string_view bytes) {
     if (starts(0, "OggS")) return RecordingKind::Ogg;
     if (starts(0, "ID3") && Id3Size(bytes) > 0) return RecordingKind::Mp3;
     // MPEG audio without a tag: a frame header, and where the first frame
-    // ends, when that lies among the bytes, another.
+    // ends, when that lies among the bytes, another; or a first frame that
+    // says what follows (an encoder's "Xing", "Info" or "VBRI" header),
+    // whatever damage follows it.
     if (bytes.size() >= 4) {
         const std::size_t length = MpegFrameLength(p);
         if (length >= 4 && (bytes.size() < length + 4 || MpegFrameLength(p + length) > 0)) return RecordingKind::Mp3;
+        if (length >= 4) {
+            const std::string_view frame = bytes.substr(0, std::min(length, bytes.size()));
+            for (const char* mark : {"Xing", "Info", "VBRI"})
+                if (frame.find(mark) != std::string_view::npos && frame.find(mark) <= 40) return RecordingKind::Mp3;
+        }
     }
     return RecordingKind::None;
 }

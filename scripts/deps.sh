@@ -16,13 +16,16 @@ set -euo pipefail
 
 # Building and running: the desktop program, orbilog-decode and its archive
 # (SQLite, and libgcrypt for the logs' SHA-256), and orbilog-demod
-# (libsndfile and libmpg123 read recordings, libsoxr resamples them); Qt
-# Multimedia for the window's Listen, which brings its sound server's client
-# library (libpulse0) through Depends.
+# (libsndfile and libmpg123 read recordings, libsoxr resamples them,
+# libvorbis reads an Ogg Vorbis file's headers ahead of libsndfile); Qt
+# Multimedia for the window's Listen; libpulse-dev for the sound server's
+# own client library, through which Listen and orbilog-demod --pulse reach
+# the monitors of its sinks (where an SDR program's audio arrives), which Qt
+# Multimedia does not list.
 run_packages=(
   g++ cmake make pkg-config
   libsqlite3-dev libgcrypt20-dev
-  libsndfile1-dev libmpg123-dev libsoxr-dev
+  libsndfile1-dev libmpg123-dev libsoxr-dev libvorbis-dev libpulse-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
 )
 

@@ -1,11 +1,13 @@
 // orbilog-demod: demodulates the audio of the UoSAT-2 (UO-11) beacon, a
 // recording or raw samples from a pipe, into a raw telemetry log.
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "telemetry/LogInput.h"
 #include "OrbilogVersion.h"
 #include "output/OutputWriter.h"
+#include "modem/LiveSources.h"
 #include "modem/Recording.h"
 
 namespace {
@@ -24,6 +27,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: orbilog-demod [-o LOG] RECORDING\n"
     "       orbilog-demod --rate HZ [--format s16|u8|f32] [-o LOG] -\n"
+    "       orbilog-demod --pulse [SOURCE] [-o LOG]\n"
+    "       orbilog-demod --udp [ADDRESS:]PORT [-o LOG]\n"
     "       orbilog-demod --help | --version\n"
     "\n"
     "Demodulates the 1200-baud audio beacon of UoSAT-2 (UO-11) into a raw\n"
@@ -33,20 +38,34 @@ constexpr const char* kUsage =
     "with most of its sound in the beacon's band. A RECORDING of - is raw\n"
     "samples on standard input, one channel, little-endian, at the rate given:\n"
     "each line of the log is written as it completes. After -- an argument is\n"
-    "a RECORDING. A field the demodulator is not sure of is written so that it\n"
-    "fails its check.\n"
+    "a RECORDING, - still standard input. A field the demodulator is not sure\n"
+    "of is written so that it fails its check.\n"
+    "\n"
+    "Live, each line is written as it completes, until SIGINT, SIGTERM or\n"
+    "SIGHUP ends the log: --pulse reads the sound server's SOURCE (PulseAudio,\n"
+    "or PipeWire's PulseAudio side), its default source when none is named; an\n"
+    "SDR program's audio arrives at a sink's monitor, such as sdr.monitor\n"
+    "(pactl list short sources lists them). --udp takes the datagrams of signed\n"
+    "16-bit mono samples at 48000 Hz that SDR receivers send, on PORT (7355 is\n"
+    "the usual one) of 127.0.0.1, or of ADDRESS when given.\n"
     "\n"
     "  -o LOG       write the log to LOG instead of standard output\n"
     "  --rate HZ    the sample rate of raw samples on standard input\n"
     "  --format F   their form: s16 (signed 16-bit, the default), u8 or f32\n"
+    "  --pulse [SOURCE]  the sound server's SOURCE, live\n"
+    "  --udp [ADDRESS:]PORT  datagrams of samples, live\n"
     "  --help       this text\n"
     "  --version    the version: orbilog-demod " ORBILOG_VERSION "\n"
     "\n"
     "  rtl_fm -M fm -f 145.826M -s 48k | orbilog-demod --rate 48000 - | orbilog-decode --follow -\n"
+    "  orbilog-demod --udp 7355 -o pass.raw\n"
     "\n"
-    "Exit status: 0 when the audio was demodulated, 1 when it cannot be read or\n"
-    "decoded or the log cannot be written (a line on standard error names it and\n"
-    "the reason; from a file, nothing is written then), 2 for wrong usage.\n";
+    "Exit status: 0 when the audio was demodulated (live: to a stop signal), 1\n"
+    "when it cannot be read or decoded, a recording ends before its header says\n"
+    "(cut short), or the log cannot be written (a line on standard error names\n"
+    "it and the reason; from a file, nothing is written then), and when a live\n"
+    "source fails midway (the server gone: every line before it is written), 2\n"
+    "for wrong usage.\n";
 
 constexpr std::string_view Program = "orbilog-demod";
 
@@ -60,6 +79,11 @@ int InputError(const std::string& path, const std::string& reason) {
 }
 
 struct Options {
+    enum class Live { None, Pulse, Udp };
+    Live LiveInput = Live::None;
+    std::string Source;      // --pulse SOURCE; empty: the default
+    std::string Address = "127.0.0.1";
+    int Port = 0;
     std::string Input;
     std::string Output;  // empty: standard output
     bool HasRate = false;
@@ -184,6 +208,88 @@ int DemodulateStandardInput(const Options& options) {
     return status;
 }
 
+// "7355" or "192.168.1.2:7355".
+bool PortNamed(const std::string& text, Options& options) {
+    const std::size_t colon = text.rfind(':');
+    const std::string_view port = colon == std::string::npos ? std::string_view(text) : std::string_view(text).substr(colon + 1);
+    if (colon != std::string::npos) options.Address = text.substr(0, colon);
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), options.Port);
+    return error == std::errc() && end == port.data() + port.size() && options.Port >= 1 && options.Port <= 65535 &&
+           !options.Address.empty();
+}
+
+// A live source to its end: a stop signal, or its failure. Each line goes
+// out as it completes; the log is never removed, being all there is.
+int DemodulateLive(const Options& options) {
+    // Taken before the source's threads start, so that none of them dies of
+    // a signal meant to end the log.
+    std::atomic<bool> stopped = false;
+    std::atomic<orbilog::modem::LiveSource*> live = nullptr;
+    orbilog::cli::StopOnSignals([&] {
+        stopped = true;
+        if (orbilog::modem::LiveSource* s = live.load()) s->Stop();
+    });
+    std::string reason;
+    std::unique_ptr<orbilog::modem::LiveSource> source;
+    std::string name;
+    if (options.LiveInput == Options::Live::Udp) {
+        char port[8];
+        name = options.Address + ":" +
+               std::string(port, std::to_chars(port, port + sizeof port, options.Port).ptr);
+        source = orbilog::modem::OpenDatagramSource(options.Address, options.Port, reason);
+    } else {
+        name = options.Source.empty() ? std::string("the default source") : options.Source;
+        int channels = 1;
+        orbilog::modem::SoundServerList list;
+        std::string why;
+        if (orbilog::modem::ListSoundServerSources(list, why)) {
+            const std::string& wanted = options.Source.empty() ? list.Default : options.Source;
+            for (const auto& s : list.Sources)
+                if (s.Name == wanted) channels = s.Channels;
+        }
+        source = orbilog::modem::OpenSoundServerSource(options.Source, channels, reason);
+    }
+    if (!source) {
+        orbilog::cli::StopOnSignals({});
+        return InputError(name, reason);
+    }
+    live = source.get();
+    if (stopped) source->Stop();
+
+    std::FILE* file = stdout;
+    if (!options.Output.empty()) {
+        file = std::fopen(options.Output.c_str(), "wb");
+        if (!file) {
+            std::cerr << "orbilog-demod: " << options.Output << ": " << std::generic_category().message(errno) << "\n";
+            return 1;
+        }
+    }
+    int status = 0;
+    {
+        orbilog::output::OutputWriter out(file);
+        const orbilog::modem::LiveFormat& format = source->Format();
+        const orbilog::modem::DemodOutcome outcome = orbilog::modem::DemodulateStream(
+            *source, format.Rate, format.Encoding, format.Channels,
+            [&](std::string_view line) {
+                out.Put(line);
+                out.Flush();
+            },
+            [&](double, double) { return !out.Failed(); });
+        if (out.Failed() || !out.Flush()) {
+            std::cerr << "orbilog-demod: write error: " << out.Error() << "\n";
+            status = 1;
+        } else if (!outcome.Ok) {
+            status = InputError(name, outcome.Reason);
+        }
+    }
+    orbilog::cli::StopOnSignals({});
+    if (file != stdout && std::fclose(file) != 0 && status == 0) {
+        std::cerr << "orbilog-demod: write error: " << std::generic_category().message(errno) << "\n";
+        status = 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +301,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool more = i + 1 < args.size();
-        if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
+        if (options.LiveInput == Options::Live::Pulse && options.Source.empty() && !endOfOptions &&
+            args[i - 1] == "--pulse" && !arg.empty() && arg[0] != '-') {
+            options.Source = arg;
+        } else if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
             if (hasInput) return UsageError("more than one RECORDING given");
             options.Input = arg;
             hasInput = true;
@@ -225,12 +334,26 @@ int main(int argc, char** argv) {
             if (!orbilog::modem::SampleFormatNamed(args[++i], options.Format))
                 return UsageError("--format needs s16, u8 or f32, not " + args[i]);
             options.HasFormat = true;
+        } else if (arg == "--pulse" || arg == "--udp") {
+            if (options.LiveInput != Options::Live::None) return UsageError("--pulse or --udp given more than once");
+            if (arg == "--pulse") {
+                options.LiveInput = Options::Live::Pulse;
+                continue;
+            }
+            if (!more) return UsageError("--udp needs a PORT");
+            options.LiveInput = Options::Live::Udp;
+            if (!PortNamed(args[++i], options)) return UsageError("--udp needs [ADDRESS:]PORT, not " + args[i]);
         } else {
             return UsageError("unknown option " + std::string(arg));
         }
     }
+    if (options.LiveInput != Options::Live::None) {
+        if (hasInput) return UsageError("--pulse and --udp take no RECORDING");
+        if (options.HasRate || options.HasFormat) return UsageError("--rate and --format are for raw samples on standard input (-)");
+        return DemodulateLive(options);
+    }
     if (!hasInput) return UsageError("no RECORDING given");
-    const bool standardInput = options.Input == "-" && !endOfOptions;
+    const bool standardInput = options.Input == "-";
     if (standardInput && !options.HasRate) return UsageError("raw samples on standard input need --rate");
     if (!standardInput && (options.HasRate || options.HasFormat))
         return UsageError("--rate and --format are for raw samples on standard input (-)");

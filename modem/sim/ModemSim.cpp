@@ -1,26 +1,6 @@
 // orbilog-modsim: the beacon's audio of a raw log, through a simulated
 // channel, written as a recording; and the score of a demodulated log
-// against the log that was sent.
-//
-//   orbilog-modsim [OPTIONS] LOG OUT
-//       --rate HZ        sample rate (48000)
-//       --form FORM      wav16 wav8 wavf flac ogg mp3 mp3-noxing mp3-id3 s16 u8 f32 (wav16)
-//       --ebn0 DB        white noise at this Eb/N0 (none)
-//       --tilt DB        the 2400 Hz tone this much stronger (weaker when negative)
-//       --clock PCT      the beacon's clock this many percent fast (slow when negative)
-//       --swap           tones swapped: mark 1200 Hz, space 2400 Hz
-//       --discontinuous  a random phase at every change of tone
-//       --dc X           DC offset (full scale 1)
-//       --clip DRIVE     the audio times DRIVE, clipped at full scale
-//       --fm CN          an FM link at this C/N in dB (15 kHz), de-emphasis 75 us
-//       --deemph US      the de-emphasis time constant (75)
-//       --level A        amplitude of the 1200 Hz tone (0.5)
-//       --gaps P         chance of a short idle after any character (0)
-//       --lead S         seconds of idle before the first character (0.4)
-//       --stereo MODE    two channels: "same", or "left" (right silent), "noisy" (right noise only)
-//       --seed S
-//   orbilog-modsim --score SENT RECEIVED
-//       prints: fields right wrong-passing headers found
+// against the log that was sent. Its options: kUsage below (--help).
 
 #include <charconv>
 #include <cmath>
@@ -37,8 +17,35 @@ namespace {
 
 using namespace orbilog::modem::sim;
 
+constexpr const char* kUsage =
+    "Usage: orbilog-modsim [OPTIONS] LOG OUT\n"
+    "       orbilog-modsim --score SENT RECEIVED\n"
+    "       orbilog-modsim --help\n"
+    "\n"
+    "Writes the beacon's audio of a raw LOG, through a simulated channel, as the\n"
+    "recording OUT; with --score, prints how many fields of SENT the log\n"
+    "RECEIVED has: fields right wrong-passing headers found.\n"
+    "\n"
+    "  --rate HZ        sample rate (48000)\n"
+    "  --form FORM      wav16 wav8 wavf flac ogg mp3 mp3-noxing mp3-id3 s16 u8 f32 (wav16)\n"
+    "  --ebn0 DB        white noise at this Eb/N0 (none)\n"
+    "  --tilt DB        the 2400 Hz tone this much stronger (weaker when negative)\n"
+    "  --clock PCT      the beacon's clock this many percent fast (slow when negative)\n"
+    "  --swap           tones swapped: mark 1200 Hz, space 2400 Hz\n"
+    "  --discontinuous  a random phase at every change of tone\n"
+    "  --dc X           DC offset (full scale 1)\n"
+    "  --clip DRIVE     the audio times DRIVE, clipped at full scale\n"
+    "  --fm CN          an FM link at this C/N in dB (15 kHz), de-emphasis 75 us\n"
+    "  --deemph US      the de-emphasis time constant (75)\n"
+    "  --level A        amplitude of the 1200 Hz tone (0.5)\n"
+    "  --gaps P         chance of a short idle after any character (0)\n"
+    "  --lead S         seconds of idle before the first character (0.4)\n"
+    "  --stereo MODE    two channels: same, left (right silent), noisy (right noise only)\n"
+    "  --seed S         the seed of the channel's noise\n"
+    "  --help           this text\n";
+
 int Usage() {
-    std::fputs("Usage: orbilog-modsim [OPTIONS] LOG OUT\n       orbilog-modsim --score SENT RECEIVED\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -58,6 +65,10 @@ std::string ReadAll(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 4 && std::string_view(argv[1]) == "--score") {
         const FieldScore s = ScoreFields(ReadAll(argv[2]), ReadAll(argv[3]));
         std::printf("%ld %ld %ld %ld %ld\n", s.Fields, s.Right, s.WrongPassing, s.Headers, s.HeadersFound);

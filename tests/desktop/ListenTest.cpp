@@ -35,7 +35,8 @@ private slots:
 
     // Named by the moment it began (UTC), never over another log; each line
     // in the file once it is complete, the last ones at the end, the whole
-    // log as from the recording, whatever the blocks the audio came in.
+    // log as from the recording, whatever the blocks the audio came in; the
+    // audio kept beside it gives the same log.
     void liveLogHoldsEveryLine() {
         QTemporaryDir folder;
         const QString recording = SampleRecording(folder, QStringLiteral("pass.wav"));
@@ -47,9 +48,12 @@ private slots:
         std::unique_ptr<LiveLog> earlier = LiveLog::Create(folder.path(), begun, 48000, reason);
         QVERIFY(earlier);
         QCOMPARE(earlier->Path(), folder.filePath(QStringLiteral("uo11-20260412-093012.raw")));
-        std::unique_ptr<LiveLog> log = LiveLog::Create(folder.path(), begun.toOffsetFromUtc(7200), 48000, reason);
+        std::unique_ptr<LiveLog> log =
+            LiveLog::Create(folder.path(), begun.toOffsetFromUtc(7200), 48000, reason, true);
         QVERIFY(log);
         QCOMPARE(log->Path(), folder.filePath(QStringLiteral("uo11-20260412-093012-2.raw")));
+        QCOMPARE(log->AudioPath(), folder.filePath(QStringLiteral("uo11-20260412-093012-2.flac")));
+        QVERIFY(earlier->AudioPath().isEmpty());
 
         std::vector<float> audio(static_cast<std::size_t>(48000 * 1.5), 0.0f);  // the card's silence first
         const QByteArray wav = FileBytes(recording);
@@ -70,6 +74,11 @@ private slots:
         QCOMPARE(FileBytes(log->Path()), QByteArray::fromStdString(expected));
         QVERIFY(log->Statistics().Characters > 1000);
         QCOMPARE(log->Statistics().Seconds, static_cast<double>(audio.size()) / 48000);
+        std::string kept;
+        const modem::DemodOutcome again = modem::DemodulateRecording(
+            QFile::encodeName(log->AudioPath()).toStdString(), [&](std::string_view line) { kept += line; });
+        QVERIFY2(again.Ok, again.Reason.c_str());
+        QCOMPARE(kept, expected);
     }
 
     void liveLogWhereNoneCanBeMade() {

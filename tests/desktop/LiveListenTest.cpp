@@ -1,10 +1,14 @@
 // File, Listen… end to end on a sound server of the test's own: a recording
 // played into its null sink is captured from the sink's monitor, chosen as
-// the input, through Qt Multimedia, and the log written is exactly the recording's log; the level
+// the input, through Qt Multimedia, and the log written is exactly the
+// recording's log, and so is the log of the audio kept beside it; the level
 // meter and the characters per second move meanwhile, and the window follows
-// the log as it grows.
+// the log as it grows. Then the server goes away under two captures, one
+// through Qt Multimedia, one of the sink's monitor through the server's own
+// client library: each window lives on and warns, each log is whole.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +102,14 @@ private slots:
         QVERIFY(!listen->IsListening());
         QVERIFY(!form.IsFollowing());
         QCOMPARE(FileBytes(log), QByteArray::fromStdString(expected));
+        // The audio kept beside the log, on unless switched off, gives it again.
+        QVERIFY(listen->KeepAudioBox->isChecked());
+        QCOMPARE(listen->AudioPath(), log.chopped(4) + QStringLiteral(".flac"));
+        std::string again;
+        const modem::DemodOutcome kept = modem::DemodulateRecording(
+            QFile::encodeName(listen->AudioPath()).toStdString(), [&](std::string_view line) { again += line; });
+        QVERIFY2(kept.Ok, kept.Reason.c_str());
+        QCOMPARE(again, expected);
         TestWindow reference;
         reference.Open(log);
         for (const FieldId field : {field::FrameCount, field::RowCounts, field::ValueCounts, field::LastTime})
@@ -108,6 +120,54 @@ private slots:
         next.Form->ListenAction->trigger();
         QVERIFY(next.Form->Listening());
         QCOMPARE(next.Form->Listening()->FolderBox->text(), QDir::toNativeSeparators(logs));
+    }
+
+    // Last: the server goes away in the middle of captures. Each window
+    // lives on, says so, and its log holds every line completed before.
+    void serverGoingAwayEndsTheLogsWhole() {
+        QTemporaryDir folder;
+        const QString recording = SampleRecording(folder, QStringLiteral("pass.wav"), 1.0);
+        std::string expected;
+        QVERIFY(modem::DemodulateRecording(recording.toStdString(), [&](std::string_view line) { expected += line; })
+                    .Ok);
+        // The sink's monitor is listed too, where Qt Multimedia lists none.
+        TestWindow qt, monitor;
+        QList<ListenWindow*> listens;
+        for (auto [w, input] : {std::pair{&qt, "beacon_capture"}, std::pair{&monitor, "beacon.monitor"}}) {
+            w->Form->ListenAction->trigger();
+            ListenWindow* listen = w->Form->Listening();
+            QVERIFY(listen);
+            const int at = listen->InputBox->findData(QByteArray(input));
+            QVERIFY2(at >= 0, input);
+            listen->InputBox->setCurrentIndex(at);
+            listen->KeepAudioBox->setChecked(false);
+            const QString logs = folder.filePath(QString::fromLatin1(input));
+            QVERIFY(QDir().mkpath(logs));
+            w->Dialogs->Answers.push_back({{logs}, 0});
+            QVERIFY(listen->Start());
+            QVERIFY(listen->AudioPath().isEmpty());
+            listens.push_back(listen);
+        }
+        QProcess play;
+        play.setProcessEnvironment(server_->Environment());
+        play.start(QStringLiteral("paplay"), {QStringLiteral("--device=beacon"), recording});
+        QVERIFY(play.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(play.state() == QProcess::NotRunning, 90000);
+        QTest::qWait(600);
+
+        server_->Stop();
+        for (ListenWindow* listen : listens) QTRY_VERIFY_WITH_TIMEOUT(!listen->IsListening(), 10000);
+        QTest::qWait(300);  // whatever the sound system does after, the windows survive it
+        for (TestWindow* w : {&qt, &monitor}) {
+            ListenWindow* listen = w->Form->Listening();
+            QVERIFY2(listen->StateLabel->text().startsWith(QStringLiteral("Listening stopped: ")),
+                     qPrintable(listen->StateLabel->text()));
+            QCOMPARE(w->Warnings, QStringList{listen->StateLabel->text()});
+            QVERIFY(!w->Form->IsFollowing());
+            QCOMPARE(FileBytes(listen->LogPath()), QByteArray::fromStdString(expected));
+            // Switched off, no audio was kept.
+            QVERIFY(QDir(QFileInfo(listen->LogPath()).absolutePath()).entryList({QStringLiteral("*.flac")}).isEmpty());
+        }
     }
 
 private:

@@ -69,12 +69,15 @@ SoundServer::SoundServer() : environment_(QProcessEnvironment::systemEnvironment
         qputenv(name, environment_.value(QString::fromLatin1(name)).toLocal8Bit());
 }
 
-SoundServer::~SoundServer() {
+SoundServer::~SoundServer() { Stop(); }
+
+void SoundServer::Stop() {
     if (pid_ <= 0) return;
     ::kill(static_cast<pid_t>(pid_), SIGTERM);
     const QDeadlineTimer deadline(5000);
     while (Alive(pid_) && !deadline.hasExpired()) QThread::msleep(20);
     if (Alive(pid_)) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    pid_ = 0;
 }
 
 }  // namespace orbilog::test

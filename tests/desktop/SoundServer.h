@@ -20,6 +20,9 @@ public:
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
 
+    // Ends the server, as when it goes away under its clients.
+    void Stop();
+
     // Why it did not start; empty when it runs.
     const QString& Problem() const { return problem_; }
     // For the programs that play into it (paplay, parec).

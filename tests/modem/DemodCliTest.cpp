@@ -44,6 +44,11 @@ TEST(DemodCliTest, UsageErrorsGiveStatus2AndTheUsage) {
         {"--rate", "48000", "--rate", "8000", "-"},
         {"-o"},
         {"--frobnicate", "a.wav"},
+        {"--udp"},
+        {"--udp", "70000"},
+        {"--udp", "7355", "--pulse"},
+        {"--pulse", "monitor", "a.wav"},        // a live source takes no recording
+        {"--udp", "7355", "--rate", "48000"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -95,6 +100,23 @@ TEST(DemodCliTest, RawSamplesFromAPipe) {
     }
 }
 
+// "-" is standard input wherever it stands, after "--" too, and "--" may
+// end the line, as orbilog-decode takes them.
+TEST(DemodCliTest, StandardInputAroundTheEndOfOptions) {
+    const std::string sent = PassLog(1, 3);
+    TempLog folder("");
+    const std::string path = folder.folder() + "/samples.s16";
+    std::string reason;
+    ASSERT_TRUE(sim::WriteRecording(path, Audio(sent, 48000), 48000, sim::FileForm::RawS16, reason)) << reason;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--rate", "48000", "-", "--"}, {"--rate", "48000", "--", "-"}}) {
+        SCOPED_TRACE(args[2] + " " + args[3]);
+        const Outcome run = RunDemod(args, path);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, sent);
+    }
+}
+
 // Each bad input: status 1, one line naming it and the reason, nothing on
 // standard output, and no -o file left behind.
 TEST(DemodCliTest, BadInputsWriteNothing) {
@@ -122,6 +144,29 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
         audio[1000] = std::nanf("");
         ASSERT_TRUE(sim::WriteRecording(dir + "/nan.f32", audio, 48000, sim::FileForm::RawF32, reason));
     }
+    {
+        // Cut where a copy or a download stops: an Ogg's last page is not
+        // marked as the end; an MP3's encoder header promises more.
+        const std::string longer = PassLog(3, 4);
+        for (const auto& [name, form] : {std::pair{"cut.ogg", sim::FileForm::Ogg}, std::pair{"cut.mp3", sim::FileForm::Mp3}}) {
+            ASSERT_TRUE(sim::WriteRecording(dir + "/whole", Audio(longer, 48000), 48000, form, reason)) << reason;
+            const std::string whole = orbilog::testing::ReadBytes(dir + "/whole");
+            WriteBytes(dir + "/" + name, whole.substr(0, whole.size() / 2));
+            if (form == sim::FileForm::Ogg) WriteBytes(dir + "/whole.ogg", whole);
+        }
+        // Damage in the Vorbis setup header (libsndfile lost the Vorbis
+        // library's setup on such a file; under the sanitizers, a leak fails).
+        std::string whole = orbilog::testing::ReadBytes(dir + "/whole.ogg");
+        for (std::size_t at = whole.find("\x05vorbis") + 20, end = at + 40; at < end; ++at) whole[at] = static_cast<char>(whole[at] ^ 0x5A);
+        WriteBytes(dir + "/damaged.ogg", whole);
+        std::filesystem::remove(dir + "/whole");
+        std::filesystem::remove(dir + "/whole.ogg");
+        // A header that claims 4 GHz.
+        std::string fast = good;
+        const std::size_t rate = fast.find("fmt ") + 12;
+        fast.replace(rate, 4, std::string("\x00\x28\x6B\xEE", 4));
+        WriteBytes(dir + "/fast.wav", fast);
+    }
     ASSERT_TRUE(sim::WriteRecording(dir + "/slow.wav", std::vector<float>(4000, 0.1f), 4000, sim::FileForm::Wav16, reason));
     ASSERT_TRUE(std::filesystem::create_directory(dir + "/folder.wav"));
 
@@ -134,6 +179,10 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
         {{"notes.wav"}, "/dev/null", "notes.wav: not a recording (WAV, FLAC, Ogg, AIFF or MP3)"},
         {{"cut.wav"}, "/dev/null", "cut.wav: the recording is cut short: its header promises more samples than the file holds"},
         {{"huge.wav"}, "/dev/null", "huge.wav: the recording's header is larger than the file"},
+        {{"cut.ogg"}, "/dev/null", "cut.ogg: the recording is cut short: its last page is not marked as the end"},
+        {{"cut.mp3"}, "/dev/null", "cut.mp3: the recording is cut short: its header promises more frames than the file holds"},
+        {{"damaged.ogg"}, "/dev/null", "damaged.ogg: cannot be decoded: a page missing among the Vorbis headers"},
+        {{"fast.wav"}, "/dev/null", "fast.wav: the sample rate of 4000000000 Hz is above 768000 Hz"},
         {{"nan.wav"}, "/dev/null", "nan.wav: the recording holds samples that are not numbers"},
         {{"slow.wav"}, "/dev/null", "slow.wav: the sample rate of 4000 Hz is below 8000 Hz"},
         {{"missing.wav"}, "/dev/null", "missing.wav: No such file or directory"},

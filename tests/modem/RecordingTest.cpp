@@ -98,6 +98,8 @@ TEST(RecordingTest, KnownByTheirFirstBytes) {
         {"RIFF\x24\x00\x00\x00" "AVI LIST", false},  // RIFF, but no sound
         {"UOSAT-2           880715 093012\r\n", false},
         {std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0') + "text", false},  // one frame header by chance
+        // An encoder's header in the first frame says MP3, whatever damage follows.
+        {std::string("\xFF\xFB\x90\x64", 4) + std::string(32, '\0') + "Info" + std::string(377, '\x01') + "text", true},
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(LooksLikeRecording(c.Bytes), c.Recording) << c.Bytes.substr(0, 8);
@@ -134,6 +136,54 @@ TEST(RecordingTest, StreamsLinesAsTheyComplete) {
         EXPECT_EQ(demod.Statistics().Headers, 2u);
         EXPECT_EQ(demod.Statistics().PassingFields, 140u);
     }
+}
+
+// The same sound gives the same log whichever way it comes: a stereo
+// recording (the signal on one side, louder noise on the other), and its
+// samples as a live source gives them, in pieces that cut frames in two,
+// after a capture's second and a half of digital silence.
+TEST(RecordingTest, OneRoadForEveryInput) {
+    const std::string sent = PassLog(1, 6);
+    sim::BeaconOptions beacon;
+    std::vector<float> audio = sim::ModulateBeacon(sent, beacon);
+    std::vector<float> noise(audio.size(), 0.0f);
+    sim::ChannelOptions loud;
+    loud.EbN0Db = -3;
+    sim::PassChannel(noise, beacon.SampleRate, loud);
+    std::vector<float> two(audio.size() * 2);
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        two[2 * i] = noise[i];
+        two[2 * i + 1] = audio[i];
+    }
+    TempLog folder("");
+    const std::string path = folder.folder() + "/pass.wav";
+    std::string reason;
+    ASSERT_TRUE(sim::WriteRecording(path, two, 48000, sim::FileForm::Wav16, reason, 2)) << reason;
+    std::string fromFile;
+    ASSERT_TRUE(DemodulateRecording(path, [&](std::string_view line) { fromFile.append(line); }).Ok);
+    EXPECT_EQ(fromFile, sent);
+
+    const std::string wav = orbilog::testing::ReadBytes(path);
+    const std::string live = std::string(48000 * 3 / 2 * 4, '\0') + wav.substr(wav.find("data") + 8);
+    class Pieces final : public ByteSource {
+    public:
+        explicit Pieces(const std::string& bytes) : bytes_(bytes) {}
+        std::int64_t Read(char* buffer, std::size_t count, std::string&) override {
+            const std::size_t n = std::min({count, std::size_t{1001}, bytes_.size() - at_});
+            std::copy_n(bytes_.data() + at_, n, buffer);
+            at_ += n;
+            return static_cast<std::int64_t>(n);
+        }
+
+    private:
+        const std::string& bytes_;
+        std::size_t at_ = 0;
+    } source(live);
+    std::string fromStream;
+    const DemodOutcome streamed = DemodulateStream(source, 48000, SampleEncoding::S16, 2,
+                                                   [&](std::string_view line) { fromStream.append(line); });
+    ASSERT_TRUE(streamed.Ok) << streamed.Reason;
+    EXPECT_EQ(fromStream, fromFile);
 }
 
 TEST(RecordingTest, RatesBelow8kHzOrNotNumbersAreRefused) {

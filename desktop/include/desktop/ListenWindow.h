@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+#include "desktop/AudioInputs.h"
 #include "modem/Demodulator.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,13 +18,15 @@ class QTimer;
 
 namespace orbilog {
 
-class AudioCapture;
+class LiveCapture;
 class LiveLog;
 
 // File, Listen…: an audio input demodulated as it comes in, into a new log
-// in a chosen folder named by the moment it began (UTC). Shows the input's
-// level and what the demodulator makes of it; Stop ends the log, every line
-// of it written. The folder and the input are kept in the settings.
+// in a chosen folder named by the moment it began (UTC), with its audio kept
+// beside it as FLAC unless that is switched off. Shows the input's level and
+// what the demodulator makes of it; Stop ends the log, every line of it
+// written, and so does an input that fails (with a warning). The folder,
+// the input and the switch are kept in the settings.
 class ListenWindow : public QWidget {
     Q_OBJECT
 
@@ -36,6 +39,8 @@ public:
     // Told when a log was begun, and when it is complete.
     std::function<void(const QString& log)> Started;
     std::function<void(const QString& log)> Stopped;
+    // Told why listening stopped when the input failed.
+    std::function<void(const QString& warning)> Warn;
 
     // Lists the system's audio inputs, keeping the one chosen.
     void ListInputs();
@@ -43,8 +48,10 @@ public:
     bool Start();
     void Stop();
     bool IsListening() const { return log_ != nullptr; }
-    // The log being written, or the last one.
+    // The log being written, or the last one; and its audio, empty when
+    // not kept.
     QString LogPath() const { return logPath_; }
+    QString AudioPath() const { return audioPath_; }
 
     // "12.4 characters/s, 97 % of fields passing", the same in every locale.
     static QString StatisticsText(double charactersPerSecond, double passingShare);
@@ -54,6 +61,7 @@ public:
     QComboBox* InputBox = nullptr;  // each item's data: the input's id
     QLineEdit* FolderBox = nullptr;
     QPushButton* FolderButton = nullptr;
+    QCheckBox* KeepAudioBox = nullptr;
     QPushButton* StartButton = nullptr;
     QPushButton* StopButton = nullptr;
     QProgressBar* LevelMeter = nullptr;  // dBFS, -60 to 0
@@ -68,16 +76,19 @@ private:
     QString ChooseFolder();
     void Tick();
     void ShowListening(bool listening);
+    void FitText();
     void Failed(const QString& reason);
 
-    QList<QAudioDevice> inputs_;
-    AudioCapture* capture_ = nullptr;
+    QList<AudioInput> inputs_;
+    LiveCapture* capture_ = nullptr;
     std::unique_ptr<LiveLog> log_;
     QString logPath_;
+    QString audioPath_;
     QTimer* meter_ = nullptr;
     double sumSquares_ = 0;  // of the samples since the meter was last drawn
     std::int64_t samples_ = 0;
     int ticks_ = 0;
+    int silentTicks_ = 0;  // meter ticks since the last samples came
     double lastSeconds_ = 0;           // audio taken when the rate was last shown
     std::uint64_t lastCharacters_ = 0;  // and characters received by then
 };

@@ -27,6 +27,7 @@
 
 #include "telemetry/LogRoad.h"
 #include "modem/Demodulator.h"
+#include "modem/MonoMix.h"
 #include "modem/Sniff.h"
 
 namespace orbilog::modem {
@@ -72,6 +73,14 @@ DemodOutcome DemodulateRecordingBytes(std::string_view bytes, const LineSink& li
 // input, say) until its end.
 DemodOutcome DemodulateRawSamples(ByteSource& source, double sampleRate, SampleFormat format, const LineSink& line,
                                   const DemodProgress& progress = {}, const DemodTuning& tuning = {});
+
+// The same for interleaved frames of any encoding and channel count (a sound
+// server's source, datagrams). When source fails midway, the lines it gave
+// before are all given, the last one completed as at an end, and the
+// outcome says why it failed.
+DemodOutcome DemodulateStream(ByteSource& source, double sampleRate, SampleEncoding encoding, int channels,
+                              const LineSink& line, const DemodProgress& progress = {},
+                              const DemodTuning& tuning = {});
 
 // The raw log text of a recording, as a source of log bytes: the existing
 // log loading reads a recording through it as if it were a log. The
