@@ -388,9 +388,9 @@ std::uint32_t Big32(const unsigned char* p) {
 
 // Walks the pages of an Ogg file ahead of libsndfile, which ends a cut one
 // quietly where its pages stop: each logical stream must end in a page
-// marked as its last, and every page lie within the file. Bytes after the
-// pages (no capture pattern) are left to the decoder.
-bool CheckOgg(ByteInput& input, std::string& reason) {
+// marked as its last, and every page lie within the file; cut is set when
+// not. Bytes after the pages (no capture pattern) are left to the decoder.
+bool CheckOgg(ByteInput& input, std::string& reason, std::string& cutNote) {
     const std::uint64_t size = input.Size();
     std::vector<std::uint32_t> open;  // streams begun and not ended
     std::uint64_t at = 0;
@@ -422,16 +422,14 @@ bool CheckOgg(ByteInput& input, std::string& reason) {
         if (head[5] & 0x04) std::erase(open, serial);
         at += length;
     }
-    if (cut || !open.empty()) {
-        reason = "the recording is cut short: its last page is not marked as the end";
-        return false;
-    }
+    if (cut || !open.empty()) cutNote = "the recording is cut short: its last page is not marked as the end";
     return true;
 }
 
 // The frames or bytes a LAME "Info"/"Xing" header in the first MPEG frame
-// promises: a recording that holds fewer bytes than promised is cut.
-bool CheckMp3(ByteInput& input, std::uint64_t start, std::string& reason) {
+// promises: a recording that holds fewer bytes than promised is cut, and
+// cutNote says so.
+bool CheckMp3(ByteInput& input, std::uint64_t start, std::string& reason, std::string& cutNote) {
     const std::uint64_t size = input.Size();
     unsigned char frame[4 + 32 + 16];
     if (start + sizeof frame > size) return true;
@@ -446,10 +444,7 @@ bool CheckMp3(ByteInput& input, std::uint64_t start, std::string& reason) {
     const std::uint32_t flags = Big32(tag + 4);
     if (!(flags & 0x2)) return true;
     const std::uint64_t bytes = Big32(tag + 8 + ((flags & 0x1) ? 4 : 0));
-    if (size - start < bytes) {
-        reason = "the recording is cut short: its header promises more frames than the file holds";
-        return false;
-    }
+    if (size - start < bytes) cutNote = "the recording is cut short: its header promises more frames than the file holds";
     return true;
 }
 
@@ -505,7 +500,8 @@ std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std
     }
     if (kind == RecordingKind::Wav && std::string_view(first).starts_with("RIFF") && !CheckWave(*input, reason))
         return nullptr;
-    if (kind == RecordingKind::Ogg && (!CheckOgg(*input, reason) || !CheckVorbisHeaders(*input, reason))) return nullptr;
+    std::string cut;
+    if (kind == RecordingKind::Ogg && (!CheckOgg(*input, reason, cut) || !CheckVorbisHeaders(*input, reason))) return nullptr;
     if (kind == RecordingKind::Mp3) {
         const std::uint64_t tag = Id3Size(first);
         if (tag > size) {
@@ -516,13 +512,15 @@ std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std
             reason = "the recording's header is implausibly large";
             return nullptr;
         }
-        if (!CheckMp3(*input, tag, reason)) return nullptr;
+        if (!CheckMp3(*input, tag, reason, cut)) return nullptr;
         auto reader = std::make_unique<Mp3Reader>(std::move(input));
         if (!reader->Open(reason)) return nullptr;
+        reader->MarkCutShort(std::move(cut));
         return reader;
     }
     auto reader = std::make_unique<SndfileReader>(std::move(input));
     if (!reader->Open(reason)) return nullptr;
+    reader->MarkCutShort(std::move(cut));
     return reader;
 }
 

@@ -43,14 +43,23 @@ public:
     virtual std::int64_t Read(float* samples, std::size_t count, std::string& reason) = 0;
     // How much of the recording was read, 0 to 1, or -1 when not known.
     virtual double Progress() const { return -1; }
+    // Why the recording ends before its header says it does ("the recording
+    // is cut short: ..."), or empty when it is whole. What it holds is read
+    // all the same, as a log cut short is decoded as far as it goes.
+    const std::string& CutShort() const { return cut_; }
+    void MarkCutShort(std::string why) { cut_ = std::move(why); }
 
 protected:
     double rate_ = 0;
+
+private:
+    std::string cut_;
 };
 
 // A recording of any kind SniffRecording knows; null with reason set when it
-// is empty, is no recording, is cut short, has a header larger than itself,
-// or cannot be decoded.
+// is empty, is no recording, is a WAV cut short, has a header larger than
+// itself, or cannot be decoded. An Ogg or MP3 cut short is read as far as it
+// goes, marked CutShort.
 std::unique_ptr<AudioReader> OpenRecording(std::unique_ptr<ByteInput> input, std::string& reason);
 
 // Raw interleaved samples from a stream of bytes read by read (as

@@ -79,6 +79,7 @@ DemodOutcome Drive(std::unique_ptr<detail::AudioReader> reader, const std::strin
         outcome.Reason = openReason;
         return outcome;
     }
+    outcome.CutShort = reader->CutShort();
     Session session(std::move(reader), tuning, line ? line : LineSink([](std::string_view) {}));
     while (!session.Done()) {
         if (!session.Step()) {
@@ -153,6 +154,7 @@ struct RecordingSource::Impl {
     DemodProgress Progress;
     std::unique_ptr<Session> Run;
     std::string Failure;
+    std::string Cut;   // why the recording ends early, when it does
     std::string Text;  // demodulated, not yet read
     std::size_t Taken = 0;
     bool Opened = false;
@@ -165,6 +167,8 @@ RecordingSource::RecordingSource(std::string path, DemodProgress progress) : imp
 
 RecordingSource::~RecordingSource() = default;
 
+std::string RecordingSource::EndedEarly() const { return impl_->Cut; }
+
 std::int64_t RecordingSource::Read(char* buffer, std::size_t count, std::string& reason) {
     Impl& d = *impl_;
     if (!d.Opened) {
@@ -175,6 +179,7 @@ std::int64_t RecordingSource::Read(char* buffer, std::size_t count, std::string&
         if (!reader) {
             d.Failure = why;
         } else {
+            d.Cut = reader->CutShort();
             d.Run = std::make_unique<Session>(std::move(reader), DemodTuning{},
                                               [&d](std::string_view line) { d.Text.append(line); });
             if (d.Run->Failed()) d.Failure = d.Run->Reason();

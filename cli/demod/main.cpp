@@ -60,12 +60,13 @@ constexpr const char* kUsage =
     "  rtl_fm -M fm -f 145.826M -s 48k | orbilog-demod --rate 48000 - | orbilog-decode --follow -\n"
     "  orbilog-demod --udp 7355 -o pass.raw\n"
     "\n"
-    "Exit status: 0 when the audio was demodulated (live: to a stop signal), 1\n"
-    "when it cannot be read or decoded, a recording ends before its header says\n"
-    "(cut short), or the log cannot be written (a line on standard error names\n"
-    "it and the reason; from a file, nothing is written then), and when a live\n"
-    "source fails midway (the server gone: every line before it is written), 2\n"
-    "for wrong usage.\n";
+    "Exit status: 0 when the audio was demodulated (live: to a stop signal; an\n"
+    "Ogg or MP3 that ends before its header says is demodulated as far as it\n"
+    "goes, with a warning that it was cut short), 1 when it cannot be read or\n"
+    "decoded, a WAV ends before its header says, or the log cannot be written\n"
+    "(a line on standard error names it and the reason; from a file, nothing\n"
+    "is written then), and when a live source fails midway (the server gone:\n"
+    "every line before it is written), 2 for wrong usage.\n";
 
 constexpr std::string_view Program = "orbilog-demod";
 
@@ -163,8 +164,12 @@ int DemodulateFile(const Options& options) {
         });
     progress.Clear();
     if (!outcome.Ok) return InputError(options.Input, outcome.Reason);
-    if (!options.Output.empty()) return WriteLog(options.Output, text);
-    return Print(text);
+    const int status = options.Output.empty() ? Print(text) : WriteLog(options.Output, text);
+    // After the log, as orbilog-decode says of a log cut short; it reads
+    // this line to carry the cut into its own output and the archive.
+    if (status == 0 && !outcome.CutShort.empty())
+        std::cerr << "orbilog-demod: " << options.Input << ": warning: " << outcome.CutShort << "\n";
+    return status;
 }
 
 int DemodulateStandardInput(const Options& options) {

@@ -145,21 +145,13 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
         ASSERT_TRUE(sim::WriteRecording(dir + "/nan.f32", audio, 48000, sim::FileForm::RawF32, reason));
     }
     {
-        // Cut where a copy or a download stops: an Ogg's last page is not
-        // marked as the end; an MP3's encoder header promises more.
-        const std::string longer = PassLog(3, 4);
-        for (const auto& [name, form] : {std::pair{"cut.ogg", sim::FileForm::Ogg}, std::pair{"cut.mp3", sim::FileForm::Mp3}}) {
-            ASSERT_TRUE(sim::WriteRecording(dir + "/whole", Audio(longer, 48000), 48000, form, reason)) << reason;
-            const std::string whole = orbilog::testing::ReadBytes(dir + "/whole");
-            WriteBytes(dir + "/" + name, whole.substr(0, whole.size() / 2));
-            if (form == sim::FileForm::Ogg) WriteBytes(dir + "/whole.ogg", whole);
-        }
+        ASSERT_TRUE(sim::WriteRecording(dir + "/whole.ogg", Audio(PassLog(3, 4), 48000), 48000, sim::FileForm::Ogg, reason))
+            << reason;
         // Damage in the Vorbis setup header (libsndfile lost the Vorbis
         // library's setup on such a file; under the sanitizers, a leak fails).
         std::string whole = orbilog::testing::ReadBytes(dir + "/whole.ogg");
         for (std::size_t at = whole.find("\x05vorbis") + 20, end = at + 40; at < end; ++at) whole[at] = static_cast<char>(whole[at] ^ 0x5A);
         WriteBytes(dir + "/damaged.ogg", whole);
-        std::filesystem::remove(dir + "/whole");
         std::filesystem::remove(dir + "/whole.ogg");
         // A header that claims 4 GHz.
         std::string fast = good;
@@ -179,8 +171,6 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
         {{"notes.wav"}, "/dev/null", "notes.wav: not a recording (WAV, FLAC, Ogg, AIFF or MP3)"},
         {{"cut.wav"}, "/dev/null", "cut.wav: the recording is cut short: its header promises more samples than the file holds"},
         {{"huge.wav"}, "/dev/null", "huge.wav: the recording's header is larger than the file"},
-        {{"cut.ogg"}, "/dev/null", "cut.ogg: the recording is cut short: its last page is not marked as the end"},
-        {{"cut.mp3"}, "/dev/null", "cut.mp3: the recording is cut short: its header promises more frames than the file holds"},
         {{"damaged.ogg"}, "/dev/null", "damaged.ogg: cannot be decoded: a page missing among the Vorbis headers"},
         {{"fast.wav"}, "/dev/null", "fast.wav: the sample rate of 4000000000 Hz is above 768000 Hz"},
         {{"nan.wav"}, "/dev/null", "nan.wav: the recording holds samples that are not numbers"},
@@ -204,6 +194,44 @@ TEST(DemodCliTest, BadInputsWriteNothing) {
         const Outcome plain = RunDemod(c.Args, c.Input, dir);
         EXPECT_EQ(plain.status, 1);
         EXPECT_EQ(plain.out, "");
+    }
+}
+
+// An Ogg or MP3 cut where a copy or a download stopped (its last page not
+// marked as the end; fewer bytes than its encoder header promises) is
+// demodulated as far as it goes, and said to be cut after the log, as a log
+// cut short is: a beginning of the whole recording's log, status 0.
+TEST(DemodCliTest, ACutOggOrMp3IsDemodulatedAsFarAsItGoes) {
+    TempLog folder("");
+    const std::string dir = folder.folder();
+    const std::string sent = PassLog(3, 4);
+    const struct {
+        const char* Name;
+        sim::FileForm Form;
+        const char* Warning;
+    } cases[] = {
+        {"cut.ogg", sim::FileForm::Ogg, "the recording is cut short: its last page is not marked as the end"},
+        {"cut.mp3", sim::FileForm::Mp3, "the recording is cut short: its header promises more frames than the file holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string reason;
+        const std::string whole = dir + "/whole-" + c.Name;
+        ASSERT_TRUE(sim::WriteRecording(whole, Audio(sent, 48000), 48000, c.Form, reason)) << reason;
+        const std::string bytes = orbilog::testing::ReadBytes(whole);
+        WriteBytes(dir + "/" + c.Name, bytes.substr(0, bytes.size() / 2));
+
+        const Outcome full = RunDemod({"whole-" + std::string(c.Name)}, "/dev/null", dir);
+        ASSERT_EQ(full.status, 0) << full.err;
+        const Outcome cut = RunDemod({c.Name}, "/dev/null", dir);
+        EXPECT_EQ(cut.status, 0);
+        EXPECT_EQ(cut.err, "orbilog-demod: " + std::string(c.Name) + ": warning: " + c.Warning + "\n");
+        // About half of the lines, each as the whole recording gave it.
+        ASSERT_GT(cut.out.size(), full.out.size() / 4);
+        ASSERT_LT(cut.out.size(), full.out.size());
+        const std::size_t lastLine = cut.out.rfind("\r\n", cut.out.size() - 3);
+        ASSERT_NE(lastLine, std::string::npos);
+        EXPECT_EQ(full.out.substr(0, lastLine), cut.out.substr(0, lastLine));
     }
 }
 

@@ -57,6 +57,9 @@ struct DemodOutcome {
     // "the file is empty", "not a recording (...)", "the recording is cut
     // short", "the sample rate of 4000 Hz is below 8000 Hz", ...
     std::string Reason;
+    // Set when the recording ends before its header says it does (an Ogg or
+    // MP3 cut short): what it held was demodulated, and the log is cut too.
+    std::string CutShort;
     DemodStatistics Statistics;
 };
 
@@ -91,6 +94,8 @@ public:
     explicit RecordingSource(std::string path, DemodProgress progress = {});
     ~RecordingSource() override;
     std::int64_t Read(char* buffer, std::size_t count, std::string& reason) override;
+    // An Ogg or MP3 cut short: read as far as it goes, then said here.
+    std::string EndedEarly() const override;
     // What the demodulator found so far.
     const DemodStatistics& Statistics() const;
 
