@@ -19,11 +19,12 @@ Orbilog.Listen = (function () {
   }
 
   // The worklet's text as a module the audio thread can load: from the
-  // bundle, or beside the page.
+  // bundle, or beside the page. A page opened from a disk has no origin, and
+  // a blob: module of it counts as cross-origin there; a data: URL loads.
   function WorkletUrl() {
     const inlined = document.getElementById('orbilog-worklet');
     if (!inlined) return 'worklet.js';
-    return URL.createObjectURL(new Blob([inlined.textContent], { type: 'text/javascript' }));
+    return 'data:text/javascript;charset=utf-8,' + encodeURIComponent(inlined.textContent);
   }
 
   // Starts listening. hooks: onLog(bytesSoFar) as text arrives, onLevel(dbfs),
