@@ -157,7 +157,7 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
     SetBusy(true);
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const kind = module.Sniff(bytes.subarray(0, 64));
+      const kind = module.Sniff(bytes);
       if (kind === 'empty') {
         ClearShown();
         Orbilog.View.ShowPath(main, file.name);

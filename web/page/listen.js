@@ -49,7 +49,9 @@ Orbilog.Listen = (function () {
         source = context.createMediaStreamSource(stream);
         resample = Orbilog.Resampler(context.sampleRate, rate);
       }
-      await context.audioWorklet.addModule(WorkletUrl());
+      await context.audioWorklet.addModule(WorkletUrl()).catch(() => {
+        throw new Error('its audio worklet could not be loaded');
+      });
       tap = new AudioWorkletNode(context, 'orbilog-tap');
     } catch (error) {
       stream.getTracks().forEach((track) => track.stop());

@@ -9,6 +9,7 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
 Orbilog.Module = (function () {
   const utf8 = new TextEncoder();
   const fromUtf8 = new TextDecoder('utf-8');
+  const SniffBytes = 4096;
 
   // The bundle carries the module in the page; a hosted folder has it beside.
   async function ModuleBytes() {
@@ -110,10 +111,12 @@ Orbilog.Module = (function () {
     }
 
     return {
-      // The kind of a file by its first bytes: 'log', 'recording', 'neither', 'empty'.
+      // The kind of a file by its first bytes: 'log', 'recording', 'neither',
+      // 'empty'. A few kilobytes tell random bytes from a log surely.
       Sniff(head) {
-        Put(head.subarray(0, 64));
-        return ['log', 'recording', 'neither', 'empty'][e.orbilog_sniff(Math.min(64, head.length))] || 'neither';
+        const size = Math.min(SniffBytes, head.length);
+        Put(head.subarray(0, size));
+        return ['log', 'recording', 'neither', 'empty'][e.orbilog_sniff(size)] || 'neither';
       },
       // status 0 read, 3 cut after 501 frames, 1 refused; bytes: the
       // document (JSON or CSV) as orbilog-decode writes it; message: the
