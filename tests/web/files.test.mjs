@@ -1,0 +1,133 @@
+// The page against the native programs, file by file: what it shows, what it
+// downloads and, for a recording, the log it demodulates. Also: no request
+// leaves the page, and the two screenshots of the README.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { DownloadBytes, Launch, OpenFile, OpenPage, Run, Score, Scratch, Shown, env } from './harness.mjs';
+
+const dir = Scratch('files');
+const files = {
+  sample: path.join(dir, 'uo11-sample.raw'),
+  pass: path.join(dir, 'pass-501.raw'),
+  damaged: path.join(dir, 'damaged.raw'),
+  // No status word ever arrives: every point says "no data".
+  unheard: path.join(dir, 'no-status.raw'),
+  recording: path.join(dir, 'pass.wav'),
+};
+let browser, view;
+
+before(async () => {
+  fs.copyFileSync(env.sample, files.sample);
+  Run(env.genlog, ['--pass', '--seed', '11', files.pass]);
+  Run(env.genlog, ['--frames', '12', '--size', '0.05', '--damage', '25', '--seed', '5', files.damaged]);
+  Run(env.modsim, ['--rate', '48000', files.sample, files.recording]);
+  fs.writeFileSync(files.unheard, fs.readFileSync(env.sample, 'latin1').split('\n')
+    .filter((line) => !/^6\d/.test(line)).join('\n'), 'latin1');
+  browser = await Launch();
+  view = await OpenPage(browser);
+});
+
+after(async () => {
+  await browser?.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// orbilog-decode run where the file is, on its bare name: the path it
+// reports is then the name the page reports.
+function Native(file, csv) {
+  return Run(env.decode, [...(csv ? ['--csv'] : []), path.basename(file)], { cwd: path.dirname(file) });
+}
+
+describe('a file opened in the page', () => {
+  for (const [kind, file] of Object.entries(files)) {
+    test(kind, async () => {
+      const { page, downloads } = view;
+      await OpenFile(page, file);
+      const name = path.basename(file);
+      const base = name.replace(/\.[^.]*$/, '');
+      const shown = await Shown(page);
+      assert.equal(shown.message, null, 'no message');
+
+      // A recording's log is the page's own demodulation: it is compared
+      // with orbilog-demod's, and its JSON and CSV with orbilog-decode's of
+      // that log under the recording's name.
+      let decodedFrom = file;
+      if (kind === 'recording') {
+        const decoded = await DownloadBytes(page, downloads, 'decoded-button', base + '.raw');
+        const native = Run(env.demod, [file]);
+        if (!decoded.equals(native)) {
+          const nativeLog = path.join(dir, 'native.raw');
+          const pageLog = path.join(dir, 'page.raw');
+          fs.writeFileSync(nativeLog, native);
+          fs.writeFileSync(pageLog, decoded);
+          const ours = Score(files.sample, pageLog), theirs = Score(files.sample, nativeLog);
+          assert.ok(ours.right >= theirs.right && ours.wrongPassing <= theirs.wrongPassing,
+                    `fields right ${ours.right} (native ${theirs.right}), wrong yet passing ${ours.wrongPassing} (native ${theirs.wrongPassing})`);
+        }
+        decodedFrom = path.join(Scratch('decoded'), name);
+        fs.writeFileSync(decodedFrom, decoded);
+      }
+
+      const json = Native(decodedFrom, false);
+      const csv = Native(decodedFrom, true);
+      assert.ok(json.equals(await DownloadBytes(page, downloads, 'json-button', base + '.json')), 'JSON as orbilog-decode');
+      assert.ok(csv.equals(await DownloadBytes(page, downloads, 'csv-button', base + '.csv')), 'CSV as orbilog-decode');
+
+      const expected = JSON.parse(json);
+      for (const [key, text] of Object.entries(shown.fields)) {
+        if (key === 'Text4') assert.equal(text, name, 'the path');
+        else assert.equal(text, expected.fields[key] ?? '', key);
+      }
+      assert.equal(shown.status.length, 96);
+      // A point whose word never came is null in the JSON; the window names
+      // the point and says "no data" in place of its state.
+      expected.status_points.forEach((line, i) => {
+        if (line === null) assert.match(shown.status[i], /^Ch +#\d+ : \S.* no data$/, `status point ${i}`);
+        else assert.equal(shown.status[i], line, `status point ${i}`);
+      });
+      if (expected.status_points[0] === null) assert.equal(shown.status[0], 'Ch  #0 : 145 MHz Power no data');
+    });
+  }
+});
+
+test('the chart follows a chosen channel and its marker reads out', async () => {
+  const { page } = view;
+  await OpenFile(page, files.sample);
+  await page.click('label[for="channel-0"]');
+  const caption = await page.$eval('#chart-caption', (e) => e.textContent);
+  assert.match(caption, /^Channel #0 {3}\S/);
+  // The chart has the keyboard now: the marker walks the frames.
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  // Frame 1's time and channel 0's value as orbilog-decode --csv writes them.
+  const [, time, value] = Native(files.sample, true).toString().split('\n')[2].split(',');
+  const readout = await page.$eval('#chart-readout', (e) => e.textContent);
+  assert.equal(readout, `${time}   ${value || 'no value'}`);
+  await page.keyboard.press('+');
+  assert.equal(await page.$eval('#chart-reset', (e) => e.disabled), false, 'zoomed');
+  await page.keyboard.press('Home');
+  assert.equal(await page.$eval('#chart-reset', (e) => e.disabled), true, 'everything again');
+});
+
+test('the page asks nothing of the network', () => {
+  const outside = view.requests.filter((url) => !/^(file|data|blob):/.test(url));
+  assert.deepEqual(outside, []);
+  assert.deepEqual(view.errors, []);
+});
+
+test('screenshots at phone and desktop width', async () => {
+  fs.mkdirSync(env.screenshots, { recursive: true });
+  for (const [name, viewport] of [['phone', { width: 390, height: 844 }], ['desktop', { width: 1280, height: 800 }]]) {
+    const { page } = await OpenPage(browser, viewport);
+    await OpenFile(page, files.sample);
+    await page.click('label[for="channel-0"]');
+    await page.keyboard.press('ArrowRight');  // the marker on the first frame
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await new Promise((resolve) => setTimeout(resolve, 200));  // the chart's next frame
+    // A phone shows its first screen; the desktop, the page whole.
+    await page.screenshot({ path: path.join(env.screenshots, `page-${name}.png`), fullPage: name === 'desktop' });
+    await page.close();
+  }
+});
