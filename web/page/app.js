@@ -347,10 +347,12 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
     ClearShown();
     $('ready-state').textContent = 'ready';
     document.body.dataset.ready = 'true';
+    performance.mark('orbilog-ready');
     Orbilog.ready = true;
   }
 
-  // For the tests and the benchmark: the module, to time a decode alone.
-  Orbilog.App = { OpenFile, Module: () => module };
+  // For the tests and the benchmark: the module, to time a decode alone, and
+  // the chart, to time a drawing.
+  Orbilog.App = { OpenFile, Module: () => module, Chart: () => chart };
   Start();
 })();
