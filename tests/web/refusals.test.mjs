@@ -1,5 +1,5 @@
-// Files the page refuses: each gets its own message, and the page opens the
-// next log as if nothing had happened.
+// Files the page refuses, and a microphone it may not use: each gets its own
+// message, and the page opens the next log as if nothing had happened.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -32,7 +32,8 @@ const refusals = [
 before(async () => {
   refusals[3].bytes = Buffer.from(fs.readFileSync(env.sample, 'latin1').split('\n')
     .filter((line) => !line.startsWith('UOSAT-2')).join('\n'), 'latin1');
-  browser = await Launch();
+  // A microphone there, but no permission given (no fake prompt to accept it).
+  browser = await Launch(['--use-fake-device-for-media-stream']);
   view = await OpenPage(browser);
 });
 
@@ -40,6 +41,13 @@ after(async () => {
   await browser?.close();
   fs.rmSync(dir, { recursive: true, force: true });
 });
+
+async function OpensTheSample(page) {
+  await OpenFile(page, env.sample);
+  const opened = await Shown(page);
+  assert.equal(opened.message, null);
+  assert.match(opened.fields['Text2'], /^\d+ records$/);
+}
 
 for (const refusal of refusals) {
   test(`${refusal.name} is refused with its message, and the page goes on`, async () => {
@@ -53,10 +61,17 @@ for (const refusal of refusals) {
     assert.equal(refused.fields['Text2'], '', 'nothing of a log shown');
     assert.equal(fs.readFileSync(file).equals(refusal.bytes), true, 'the file as it was');
     await DismissMessage(page);
-
-    await OpenFile(page, env.sample);
-    const opened = await Shown(page);
-    assert.equal(opened.message, null);
-    assert.match(opened.fields['Text2'], /^\d+ records$/);
+    await OpensTheSample(page);
   });
 }
+
+test('Listen without the microphone\'s permission says so, and the page goes on', async () => {
+  const { page } = view;
+  await page.click('#listen-button');
+  await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 20000 });
+  assert.match((await Shown(page)).message, /^Listen may not use the microphone/);
+  assert.equal(await page.$eval('#listen', (e) => e.hidden), true, 'no Listen panel left behind');
+  await DismissMessage(page);
+  assert.equal(await page.$eval('#listen-button', (e) => e.disabled), false, 'Listen can be chosen again');
+  await OpensTheSample(page);
+});
