@@ -62,7 +62,15 @@ Orbilog.Listen = (function () {
     const silence = context.createGain();
     silence.gain.value = 0;
     source.connect(tap).connect(silence).connect(context.destination);
-    await context.resume();
+    // A browser without a sound device to run its audio on never starts it:
+    // said after a while, rather than waited for for ever.
+    const started = await Promise.race([context.resume().then(() => true),
+                                        new Promise((resolve) => setTimeout(() => resolve(false), 5000))]);
+    if (!started) {
+      stream.getTracks().forEach((track) => track.stop());
+      context.close();
+      throw new Error('the browser did not start its audio (is there a sound device?)');
+    }
     if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
 
     const log = Orbilog.Recording.ByteLog();
