@@ -91,7 +91,7 @@ Orbilog.Chart = (function () {
     }
 
     // The frames shown and their value range, and the ticks of both axes.
-    function Layout(ctx, width, height) {
+    function Layout(ctx, width, height, fontSize) {
       const from = Math.max(0, Math.floor(state.first));
       const to = Math.min(count() - 1, Math.ceil(state.last));
       let low = Infinity, high = -Infinity;
@@ -103,8 +103,7 @@ Orbilog.Chart = (function () {
       }
       if (low === Infinity) { low = 0; high = 1; }
       if (low === high) { low -= 1; high += 1; }
-      const fontSize = 13;
-      const yCount = Math.max(2, Math.floor(height / 50));
+      const yCount = Math.max(2, Math.floor(height / (4 * fontSize)));
       const step = NiceStep(high - low, yCount);
       const yLow = Math.floor(low / step) * step, yHigh = Math.ceil(high / step) * step;
       const decimals = Math.max(0, Math.min(6, -Math.floor(Math.log10(step) + 1e-9)));
@@ -115,7 +114,7 @@ Orbilog.Chart = (function () {
       // Room for the axes' texts, and an inset so that the end points and
       // the first and last frame times are never cut.
       const half = ctx.measureText('00:00:00').width / 2;
-      plot = { left: Math.ceil(Math.max(yWidth + 10, half)) + 10, top: 12, width: 0, height: 0 };
+      plot = { left: Math.ceil(Math.max(yWidth + 10, half)) + 10, top: fontSize, width: 0, height: 0 };
       plot.width = Math.max(10, width - plot.left - Math.ceil(half) - 8);
       plot.height = Math.max(10, height - plot.top - fontSize - 22);
       return { from, to, yLow, yHigh, yTicks };
@@ -136,7 +135,9 @@ Orbilog.Chart = (function () {
       ctx.fillStyle = into ? '#fff' : colour('--chart-background', '#fff');
       ctx.fillRect(0, 0, width, height);
       if (count() === 0) return;
-      const { from, to, yLow, yHigh, yTicks } = Layout(ctx, width, height);
+      // The axes' texts a little smaller than the page's, which grows with the screen.
+      const fontSize = Math.round(0.9 * (parseFloat(style.fontSize) || 14));
+      const { from, to, yLow, yHigh, yTicks } = Layout(ctx, width, height, fontSize);
       const yOf = (v) => plot.top + plot.height - ((v - yLow) / (yHigh - yLow)) * plot.height;
       const text = into ? '#000' : colour('--chart-text', '#000');
       const gridColour = into ? '#ddd' : colour('--chart-grid', '#ddd');
