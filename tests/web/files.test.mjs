@@ -111,6 +111,35 @@ test('the chart follows a chosen channel and its marker reads out', async () => 
   assert.equal(await page.$eval('#chart-reset', (e) => e.disabled), true, 'everything again');
 });
 
+test('Cancel keeps what was demodulated before it, and nothing else', async () => {
+  const { page, downloads } = view;
+  // Nine minutes of a pass at the demodulator's own rate: no resampling, so
+  // the page's log is orbilog-demod's, cut where Cancel came.
+  const sent = path.join(dir, 'long.raw');
+  const recording = path.join(dir, 'long.wav');
+  const lines = fs.readFileSync(files.pass, 'latin1').split('\n');
+  const headerAt = lines.map((line, i) => (line.startsWith('UOSAT-2') ? i : -1)).filter((i) => i >= 0);
+  fs.writeFileSync(sent, lines.slice(0, headerAt[120]).join('\n') + '\n', 'latin1');
+  Run(env.modsim, ['--rate', '9600', sent, recording]);
+  const native = Run(env.demod, [recording]);
+
+  const input = await page.$('#file-input');
+  await input.uploadFile(recording);
+  await page.waitForFunction(() => document.getElementById('progress-bar').value > 0, { timeout: 30000 });
+  assert.equal(await page.$eval('#progress-text', (e) => e.textContent), 'Demodulating long.wav\u2026');
+  await page.click('#progress-cancel');
+  await page.waitForFunction(() => document.getElementById('progress').hidden, { timeout: 30000 });
+
+  const shown = await Shown(page);
+  assert.equal(shown.message, null, 'no warning after Cancel');
+  const records = Number(/^(\d+) records$/.exec(shown.fields['Text2'])?.[1]);
+  assert.ok(records > 0 && records < 120, `${shown.fields['Text2']} of 120`);
+  const decoded = (await DownloadBytes(page, downloads, 'decoded-button', 'long.raw')).toString('latin1');
+  // Whole lines as orbilog-demod wrote them; the last one may be cut short.
+  const whole = decoded.slice(0, decoded.lastIndexOf('\n') + 1);
+  assert.ok(whole.length > 0 && native.toString('latin1').startsWith(whole), 'a beginning of orbilog-demod\'s log');
+});
+
 test('the page asks nothing of the network', () => {
   const outside = view.requests.filter((url) => !/^(file|data|blob):/.test(url));
   assert.deepEqual(outside, []);
