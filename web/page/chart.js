@@ -1,8 +1,10 @@
 // One channel across the frames of a log, drawn on a canvas: a line broken
 // where a frame has no value, the frame times along the bottom, zoom and pan
 // by mouse, touch and keys, and a marker that reads a frame's time and value.
-// Its own few hundred lines rather than a charting library: nothing to load,
-// and a 501-frame line draws in well under a millisecond.
+// Its own few hundred lines rather than a charting library: 15 KB against
+// uPlot's 53 KB, which would still need the touch, keyboard and screen
+// reader parts written around it; a 501-frame line draws in a few
+// milliseconds.
 'use strict';
 
 var Orbilog = window.Orbilog || (window.Orbilog = {});
