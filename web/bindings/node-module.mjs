@@ -28,8 +28,15 @@ export async function loadModule(wasmBytes) {
   memory = x.memory;
   x._initialize();
 
-  const put = (bytes) => new Uint8Array(memory.buffer, x.orbilog_input(bytes.length), bytes.length).set(bytes);
-  const output = () => new Uint8Array(memory.buffer, x.orbilog_output(), x.orbilog_output_size()).slice();
+  // The pointer first: a call may grow the memory, which detaches the old buffer.
+  const put = (bytes) => {
+    const at = x.orbilog_input(bytes.length);
+    new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
+  };
+  const output = () => {
+    const at = x.orbilog_output();
+    return new Uint8Array(memory.buffer, at, x.orbilog_output_size()).slice();
+  };
   return {
     exports: x,
     decode(name, logBytes, format) {
@@ -39,7 +46,8 @@ export async function loadModule(wasmBytes) {
       all.set(logBytes, path.length);
       put(all);
       const status = x.orbilog_decode(path.length, logBytes.length, format);
-      const message = decoder.decode(new Uint8Array(memory.buffer, x.orbilog_message(), x.orbilog_message_size()));
+      const at = x.orbilog_message();
+      const message = decoder.decode(new Uint8Array(memory.buffer, at, x.orbilog_message_size()));
       return { status, output: output(), message };
     },
     sniff(bytes) {
