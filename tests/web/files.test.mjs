@@ -125,7 +125,9 @@ test('Cancel keeps what was demodulated before it, and nothing else', async () =
 
   const input = await page.$('#file-input');
   await input.uploadFile(recording);
-  await page.waitForFunction(() => document.getElementById('progress-bar').value > 0, { timeout: 30000 });
+  // A fifth in: some frames are whole by then.
+  await page.waitForFunction(() => !document.getElementById('progress').hidden &&
+                                   document.getElementById('progress-bar').value >= 200, { timeout: 30000 });
   assert.equal(await page.$eval('#progress-text', (e) => e.textContent), 'Demodulating long.wav\u2026');
   await page.click('#progress-cancel');
   await page.waitForFunction(() => document.getElementById('progress').hidden, { timeout: 30000 });
