@@ -109,6 +109,9 @@ test('the chart follows a chosen channel and its marker reads out', async () => 
   assert.equal(await page.$eval('#chart-reset', (e) => e.disabled), false, 'zoomed');
   await page.keyboard.press('Home');
   assert.equal(await page.$eval('#chart-reset', (e) => e.disabled), true, 'everything again');
+  const png = await DownloadBytes(page, view.downloads, 'chart-png', 'uo11-sample-channel-0.png');
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.ok(png.readUInt32BE(16) >= 640 && png.readUInt32BE(20) >= 320, 'the chart at least 640 x 320');
 });
 
 test('Cancel keeps what was demodulated before it, and nothing else', async () => {
