@@ -114,6 +114,34 @@ test('the chart follows a chosen channel and its marker reads out', async () => 
   assert.ok(png.readUInt32BE(16) >= 640 && png.readUInt32BE(20) >= 320, 'the chart at least 640 x 320');
 });
 
+describe('a drop anywhere on the page', () => {
+  // What a file manager hands over: File objects in a drop event's DataTransfer.
+  async function Drop(page, count) {
+    const text = fs.readFileSync(files.sample, 'latin1');
+    const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
+    await page.evaluate((content, n) => {
+      const transfer = new DataTransfer();
+      for (let i = 0; i < n; ++i) transfer.items.add(new File([content], 'dropped.raw'));
+      document.querySelector('.chart-help').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, text, count);
+    return before;
+  }
+  test('one file opens', async () => {
+    const { page } = view;
+    const before = await Drop(page, 1);
+    await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
+    const shown = await Shown(page);
+    assert.equal(shown.fields['Text4'], 'dropped.raw');
+    assert.equal(shown.fields['Text2'], JSON.parse(Native(files.sample, false)).fields['Text2']);
+  });
+  test('two files are refused', async () => {
+    const { page } = view;
+    await Drop(page, 2);
+    assert.equal((await Shown(page)).message, 'Drop one log file at a time.');
+    await page.click('#message-close');
+  });
+});
+
 test('Cancel keeps what was demodulated before it, and nothing else', async () => {
   const { page, downloads } = view;
   // Nine minutes of a pass at the demodulator's own rate: no resampling, so
