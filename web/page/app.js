@@ -104,10 +104,6 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
     }
     const json = JSON.parse(utf8.decode(result.bytes));
     shown = { name, logBytes, decoded: options.decoded || null, json, jsonBytes: result.bytes };
-    if (!noData && names.length === 0) {
-      names = Orbilog.View.NamesFromCsvHeader(utf8.decode(module.Decode(name, logBytes, 'csv').bytes));
-      Orbilog.View.SetNames(rows, names);
-    }
     Orbilog.View.ShowFields(main, json);
     Orbilog.View.ShowStatus($('status-points'), json.status_points, noData);
     $('json-button').disabled = false;
@@ -338,12 +334,11 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
                   'Use a current Chromium, Chrome, Edge or Firefox.');
       return;
     }
+    // The core's channel table and "no data" lines, as the window shows them.
     const given = module.Names();
-    if (given) {
-      names = given.channels;
-      noData = given.no_data;
-      Orbilog.View.SetNames(rows, names);
-    }
+    names = given.channels;
+    noData = given.no_data;
+    Orbilog.View.SetNames(rows, names);
     ClearShown();
     $('ready-state').textContent = 'ready';
     document.body.dataset.ready = 'true';

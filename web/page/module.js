@@ -148,9 +148,8 @@ Orbilog.Module = (function () {
         return JSON.parse(OutputText());
       },
       // The core's channel names and units, and each status point's text
-      // when its word never arrived; null where the module does not say.
+      // when its word never arrived.
       Names() {
-        if (!e.orbilog_names) return null;
         e.orbilog_names();
         return JSON.parse(OutputText());
       },

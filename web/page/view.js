@@ -9,17 +9,6 @@ Orbilog.View = (function () {
   const Channels = 60;
   const StatusPoints = 96;
 
-  // The channel names and units: from the module when it gives them, else
-  // from the CSV header it writes ("N Name [unit]").
-  function NamesFromCsvHeader(csvText) {
-    const header = csvText.slice(0, csvText.indexOf('\n')).replace(/\r$/, '').split(',').slice(2);
-    return header.map((column) => {
-      const rest = column.slice(column.indexOf(' ') + 1);
-      const unit = /^(.*) \[([^\]]*)\]$/.exec(rest);
-      return unit ? { name: unit[1], unit: unit[2] } : { name: rest, unit: '' };
-    });
-  }
-
   function Build(grid, onChoose) {
     const rows = [];
     for (let ch = 0; ch < Channels; ++ch) {
@@ -78,7 +67,7 @@ Orbilog.View = (function () {
   }
 
   // A point whose word never arrived is null in the JSON; the window says
-  // "no data" in place of its state, in the module's words where it gives them.
+  // "no data" in place of its state, in the module's words.
   function ShowStatus(list, points, noData) {
     if (list.children.length !== StatusPoints) {
       list.textContent = '';
@@ -92,5 +81,5 @@ Orbilog.View = (function () {
     }
   }
 
-  return { Channels, Build, SetNames, NamesFromCsvHeader, Clear, ShowFields, ShowPath, ShowStatus };
+  return { Channels, Build, SetNames, Clear, ShowFields, ShowPath, ShowStatus };
 })();
