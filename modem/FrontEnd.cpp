@@ -1,11 +1,11 @@
 #include "FrontEnd.h"
 
-#include <soxr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+
+#include "Resampler.h"
 
 namespace orbilog::modem::detail {
 namespace {
@@ -60,21 +60,16 @@ Biquad LowPassSection(double hz, double q) {
 }  // namespace
 
 struct FrontEnd::Resampler {
-    soxr_t soxr = nullptr;
-    ~Resampler() {
-        if (soxr) soxr_delete(soxr);
-    }
+    std::unique_ptr<detail::Resampler> soxr;
     Biquad rumble1 = LowPassSection(450, 0.5412), rumble2 = LowPassSection(450, 1.3066);
 };
 
 FrontEnd::FrontEnd(double inputRate, const FrontEndOptions& options)
     : resampler_(std::make_unique<Resampler>()), options_(options) {
     if (inputRate != WorkingRate) {
-        soxr_error_t error = nullptr;
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const soxr_quality_spec_t quality = soxr_quality_spec(static_cast<unsigned long>(options.ResamplerQuality), 0);
-        resampler_->soxr = soxr_create(inputRate, WorkingRate, 1, &error, &io, &quality, nullptr);
-        if (error) throw std::runtime_error(error);
+        std::string error;
+        resampler_->soxr = MakeResampler(inputRate, WorkingRate, options.ResamplerQuality, error);
+        if (!resampler_->soxr) throw std::runtime_error(error);
     }
     bandPass_ = BandPassTaps(300, 3600, BandPassLength);
     delay_.assign(2 * BandPassLength, 0.0f);
@@ -99,7 +94,7 @@ void FrontEnd::Push(const float* samples, std::size_t count) {
         const std::size_t in = std::min(count, Block);
         scratch_.resize(in + 64);
         std::size_t used = 0, made = 0;
-        soxr_process(resampler_->soxr, samples, in, &used, scratch_.data(), scratch_.size(), &made);
+        resampler_->soxr->Process(samples, in, used, scratch_.data(), scratch_.size(), made);
         Work(scratch_.data(), made);
         samples += used;
         count -= used;
@@ -111,8 +106,8 @@ void FrontEnd::Finish() {
     if (!resampler_->soxr) return;
     scratch_.resize(4096);
     for (;;) {
-        std::size_t made = 0;
-        soxr_process(resampler_->soxr, nullptr, 0, nullptr, scratch_.data(), scratch_.size(), &made);
+        std::size_t used = 0, made = 0;
+        resampler_->soxr->Process(nullptr, 0, used, scratch_.data(), scratch_.size(), made);
         if (made == 0) break;
         Work(scratch_.data(), made);
     }

@@ -21,9 +21,10 @@ set -euo pipefail
 # Multimedia for the window's Listen; libpulse-dev for the sound server's
 # own client library, through which Listen and orbilog-demod --pulse reach
 # the monitors of its sinks (where an SDR program's audio arrives), which Qt
-# Multimedia does not list.
+# Multimedia does not list. fast_float (header only) reads decimals in every
+# build, the web module's too.
 run_packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config libfast-float-dev
   libsqlite3-dev libgcrypt20-dev
   libsndfile1-dev libmpg123-dev libsoxr-dev libvorbis-dev libpulse-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
@@ -36,7 +37,10 @@ run_packages=(
 # appstream for the package checks; LAME for the MP3 recordings of the
 # demodulator's tests, and minimodem and gnuplot for its benchmark;
 # PulseAudio and its command-line tools for the live capture tests, which
-# start a private sound server and play a recording into it.
+# start a private sound server and play a recording into it. The web page
+# (scripts/web.sh), which the test command builds and tests: clang 19 with
+# lld, its llvm-ar and the WebAssembly C and C++ libraries build the module,
+# Node bundles the page and drives Chromium in the browser tests.
 test_packages=(
   libgtest-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
@@ -45,6 +49,8 @@ test_packages=(
   dpkg-dev file desktop-file-utils appstream
   libmp3lame-dev minimodem gnuplot-nox
   pulseaudio pulseaudio-utils
+  clang-19 lld-19 llvm-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
+  nodejs chromium
 )
 
 wanted=("${run_packages[@]}")

@@ -1,5 +1,7 @@
 #include "telemetry/NumberText.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -39,7 +41,7 @@ bool SplitDecimal(std::string_view text, DecimalParts& parts) {
         parts.exponent = text.substr(exponentStart, i - exponentStart);
     }
     if (i != text.size()) return false;
-    // from_chars takes no "+", neither in front nor in the exponent.
+    // from_chars takes no "+" in front.
     parts.unsigned_ = text.substr(start);
     return true;
 }
@@ -70,8 +72,8 @@ template <class Real>
 bool Read(std::string_view text, Real& value) {
     DecimalParts parts;
     if (!SplitDecimal(text, parts)) return false;
-    // The exponent may carry a "+", which from_chars does not take: copy
-    // such a text without it.
+    // The exponent may carry a "+": copy such a text without it, so that the
+    // digits read are plain.
     std::string copy;
     std::string_view digits = parts.unsigned_;
     if (!parts.exponent.empty() && parts.exponent.front() == '+') {
@@ -80,8 +82,11 @@ bool Read(std::string_view text, Real& value) {
         copy.append(parts.exponent.substr(1));
         digits = copy;
     }
+    // fast_float rather than std::from_chars: the C++ library of the web
+    // build has no floating-point from_chars, and one reader for every build
+    // gives the same numbers bit for bit. Either rounds correctly.
     Real result{};
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    const auto [end, error] = fast_float::from_chars(digits.data(), digits.data() + digits.size(), result);
     if (error == std::errc::result_out_of_range)
         result = TooLarge(parts) ? std::numeric_limits<Real>::infinity() : Real{0};
     else if (error != std::errc{} || end != digits.data() + digits.size())

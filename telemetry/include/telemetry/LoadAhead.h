@@ -1,5 +1,18 @@
 #pragma once
 
+#include "telemetry/LoadInTurn.h"
+
+// A build without threads (ORBILOG_THREADS off: the web module) loads each
+// log in turn, with the same calls.
+#ifdef ORBILOG_NO_THREADS
+
+namespace orbilog {
+template <class Slot>
+using LoadAhead = LoadInTurn<Slot>;
+}  // namespace orbilog
+
+#else
+
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -36,7 +49,8 @@ public:
     Slot& Get(std::size_t i) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return loaded_ > i || error_; });
-        if (error_) std::rethrow_exception(error_);
+        // A later log's failure is no reason to lose this one, loaded already.
+        if (loaded_ <= i) std::rethrow_exception(error_);
         return slots_[i % 2];
     }
 
@@ -104,3 +118,5 @@ private:
 };
 
 }  // namespace orbilog
+
+#endif  // ORBILOG_NO_THREADS

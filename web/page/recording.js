@@ -1,0 +1,71 @@
+// A recording opened: the browser decodes it (WAV, FLAC, Ogg, MP3, whatever
+// it can) straight at the demodulator's rate, and the demodulator takes it
+// in blocks, so that a long pass is never copied whole and Cancel is heard
+// between blocks.
+'use strict';
+
+var Orbilog = window.Orbilog || (window.Orbilog = {});
+
+Orbilog.Recording = (function () {
+  const BlockSeconds = 10;
+
+  // Bytes gathered in pieces, joined once.
+  function ByteLog() {
+    const pieces = [];
+    let size = 0;
+    return {
+      Add(bytes) { if (bytes.length) { pieces.push(bytes); size += bytes.length; } },
+      Bytes() {
+        const all = new Uint8Array(size);
+        let at = 0;
+        for (const piece of pieces) { all.set(piece, at); at += piece.length; }
+        return all;
+      },
+      Size: () => size,
+    };
+  }
+
+  // Decoding a file into samples at `rate`; a decoder the browser lacks or
+  // bytes it cannot read reject.
+  async function DecodeAt(fileBytes, rate) {
+    const context = new OfflineAudioContext(1, 1, rate);
+    return await context.decodeAudioData(fileBytes);
+  }
+
+  // One block of mono samples: the mean of the channels.
+  function MonoBlock(audio, from, length, into) {
+    const block = into.length === length ? into : new Float32Array(length);
+    block.fill(0);
+    const channels = audio.numberOfChannels;
+    const scratch = channels > 1 ? new Float32Array(length) : block;
+    for (let c = 0; c < channels; ++c) {
+      audio.copyFromChannel(scratch, c, from);
+      if (channels > 1) for (let i = 0; i < length; ++i) block[i] += scratch[i] / channels;
+    }
+    return block;
+  }
+
+  // Demodulates the file. progress(fraction) between blocks; cancelled()
+  // is asked between blocks too. Resolves to {log: Uint8Array, cancelled}.
+  async function Demodulate(module, fileBytes, progress, cancelled) {
+    const rate = module.DemodRate();
+    const audio = await DecodeAt(fileBytes, rate);
+    if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
+    const log = ByteLog();
+    const blockLength = BlockSeconds * rate;
+    let block = new Float32Array(0);
+    let stopped = false;
+    for (let from = 0; from < audio.length; from += blockLength) {
+      if (cancelled()) { stopped = true; break; }
+      const length = Math.min(blockLength, audio.length - from);
+      block = MonoBlock(audio, from, length, block);
+      log.Add(module.DemodPush(block));
+      progress((from + length) / audio.length);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    log.Add(module.DemodFinish());
+    return { log: log.Bytes(), cancelled: stopped, seconds: audio.duration };
+  }
+
+  return { Demodulate, ByteLog };
+})();
