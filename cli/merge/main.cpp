@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
     if (inputs.empty()) return UsageError("no CAPTURE given");
     if (sources && output.empty()) return UsageError("--sources needs -o LOG: the table is written beside the log");
 
-    // The logs read and the recordings told first, so that every capture
-    // that cannot be read is named before any recording is demodulated.
+    // Every capture that cannot be merged is named, each on its line.
     bool failed = false;
     for (Input& input : inputs) {
         ReadInput(input);
@@ -169,12 +168,11 @@ int main(int argc, char** argv) {
             failed = true;
         }
     }
-    if (failed) return 1;
 
     std::vector<std::string> names, recordingPaths, recordingNames;
     for (const Input& input : inputs) {
         names.push_back(input.Name);
-        if (input.Recording) {
+        if (input.Recording && input.Problem.empty()) {
             recordingPaths.push_back(input.Name);
             recordingNames.push_back(input.Name);
         }
@@ -184,6 +182,7 @@ int main(int argc, char** argv) {
     std::vector<orbilog::merge::Capture> captures;
     std::size_t nextRecording = 0;
     for (const Input& input : inputs) {
+        if (!input.Problem.empty()) continue;
         orbilog::merge::Capture capture;
         if (input.Recording) {
             orbilog::merge::RecordingCapture& recording = recordings[nextRecording++];
