@@ -10,6 +10,7 @@
 //       --ebn0 DB          white noise at this Eb/N0 (none)
 //       --start S          the capture begins S seconds into the pass (0)
 //       --end S            and ends S seconds into it (the end of the pass)
+//       --cut-end S        or S seconds before the end of the pass
 //       --fade DB          slow fades down to this many dB (0)
 //       --fade-period S    their period (6)
 //       --clicks N         FM clicks a second (0)
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     BeaconOptions beacon;
     CaptureOptions capture;
     FileForm form = FileForm::Wav16;
+    double cutEnd = 0;
     const char* in = nullptr;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
             else if (arg == "--ebn0") capture.EbN0Db = v;
             else if (arg == "--start") capture.StartSeconds = v;
             else if (arg == "--end") capture.EndSeconds = v;
+            else if (arg == "--cut-end") cutEnd = v;
             else if (arg == "--fade") capture.FadeDb = v;
             else if (arg == "--fade-period") capture.FadePeriodSeconds = v;
             else if (arg == "--clicks") capture.ClicksPerSecond = v;
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
     std::stringstream log;
     log << file.rdbuf();
     const std::vector<float> pass = ModulateBeacon(log.str(), beacon);
+    if (cutEnd > 0) capture.EndSeconds = static_cast<double>(pass.size()) / beacon.SampleRate - cutEnd;
     const std::vector<float> audio = CapturePass(pass, beacon.SampleRate, capture);
     std::string reason;
     if (!WriteRecording(out, audio, static_cast<int>(std::lround(beacon.SampleRate)), form, reason)) {
