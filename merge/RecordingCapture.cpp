@@ -42,6 +42,7 @@ void AttachSoftDecisions(Capture& capture, std::span<const modem::DemodCharacter
                     best = agree;
                     bestAt = at;
                 }
+                if (best == RowLength) break;  // the row as received: none nearer can do better
             }
             if (best < LeastAgreeing) continue;
             row.Soft.clear();
