@@ -40,7 +40,9 @@ int RowKey(std::string_view row) {
             most = votes[static_cast<std::size_t>(d)];
             key = d;
         }
-    return key;
+    // A row received mostly wrong may pass the layout test with any digits:
+    // half its fields must agree before it counts as a row of that digit.
+    return most * 2 >= FieldsPerRow ? key : -1;
 }
 
 Capture ReadCapture(std::string name, std::string_view log) {

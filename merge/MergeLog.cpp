@@ -125,17 +125,16 @@ MergedLog MergeCaptures(const std::vector<Capture>& captures, double posterior) 
             }
             merged.Text += "\r\n";
         }
-        // Rows no channel digit can be read in, as the first capture holding any has them.
-        for (const FrameCopy& copy : copies) {
-            bool any = false;
-            for (const CaptureRow& row : captures[copy.Capture].Frames[copy.Frame].Rows)
+        // Rows whose channel digit cannot be told are mostly noise; a frame
+        // only one capture holds keeps them as it had them, but where other
+        // captures hold the frame, their rows stand for them, and a passing
+        // field such a row carries by chance would otherwise go in unchecked.
+        if (copies.size() == 1)
+            for (const CaptureRow& row : captures[copies[0].Capture].Frames[copies[0].Frame].Rows)
                 if (row.Key < 0) {
                     merged.Text += row.Text;
                     merged.Text += "\r\n";
-                    any = true;
                 }
-            if (any) break;
-        }
     }
     return merged;
 }

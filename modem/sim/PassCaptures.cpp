@@ -19,8 +19,16 @@ std::vector<float> CapturePass(const std::vector<float>& pass, double sampleRate
     const std::size_t last = std::max(first, static_cast<std::size_t>(std::max(0.0, endSample)));
     if (first >= pass.size()) return {};
 
+    // The fades first: Eb/N0 is the capture's average, as a station would measure it.
+    std::vector<float> faded(pass.begin() + static_cast<std::ptrdiff_t>(first), pass.begin() + static_cast<std::ptrdiff_t>(last));
+    if (options.FadeDb > 0)
+        for (std::size_t i = 0; i < faded.size(); ++i) {
+            const double t = static_cast<double>(i + first) / sampleRate;
+            const double depth = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / options.FadePeriodSeconds + fadePhase);
+            faded[i] = static_cast<float>(faded[i] * std::pow(10.0, -options.FadeDb * depth / 20));
+        }
     const double ebn0 = std::pow(10.0, options.EbN0Db / 10);
-    const double sigma = std::isinf(options.EbN0Db) ? 0 : std::sqrt(MeanPower(pass) / 1200 / ebn0 * sampleRate / 2);
+    const double sigma = std::isinf(options.EbN0Db) ? 0 : std::sqrt(MeanPower(faded) / 1200 / ebn0 * sampleRate / 2);
     std::normal_distribution<double> noise(0, 1);
 
     // Clicks: a spike of a millisecond, at Poisson times.
@@ -38,14 +46,10 @@ std::vector<float> CapturePass(const std::vector<float>& pass, double sampleRate
     for (std::size_t i = first; i < last; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         double gain = 1;
-        if (options.FadeDb > 0) {
-            const double depth = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / options.FadePeriodSeconds + fadePhase);
-            gain = std::pow(10.0, -options.FadeDb * depth / 20);
-        }
         if (options.DropoutSeconds > 0 && options.DropoutEverySeconds > 0 && t >= options.DropoutOffsetSeconds &&
             std::fmod(t - options.DropoutOffsetSeconds, options.DropoutEverySeconds) < options.DropoutSeconds)
             gain = 0;
-        double sample = gain * pass[i] + sigma * noise(random);
+        double sample = gain * faded[i - first] + sigma * noise(random);
         if (click[i - first]) sample += (uniform(random) < 0.5 ? -1 : 1) * 0.8;
         audio[i - first] = static_cast<float>(std::clamp(sample, -1.0, 1.0));
     }

@@ -11,7 +11,7 @@
 namespace orbilog::modem::sim {
 
 struct CaptureOptions {
-    double EbN0Db = std::numeric_limits<double>::infinity();  // white noise, against the unfaded signal
+    double EbN0Db = std::numeric_limits<double>::infinity();  // white noise, against the faded signal's mean
     double StartSeconds = 0;                                 // the capture begins this far into the pass
     double EndSeconds = std::numeric_limits<double>::infinity();  // and ends here
     double FadeDb = 0;            // slow fades take the signal down by up to this much
@@ -24,8 +24,8 @@ struct CaptureOptions {
 };
 
 // One station's capture of the pass whose clean audio, at sampleRate, is
-// pass. The noise power follows the pass's mean power as the white-noise
-// channel's does, so that Eb/N0 means the same.
+// pass. The noise power follows the faded signal's mean power as the
+// white-noise channel's follows the signal's, so that Eb/N0 means the same.
 std::vector<float> CapturePass(const std::vector<float>& pass, double sampleRate, const CaptureOptions& options);
 
 }  // namespace orbilog::modem::sim

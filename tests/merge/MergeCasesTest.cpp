@@ -97,6 +97,14 @@ std::vector<MergeCase> Cases() {
                      {PlainFrame(1) + Frame("", {FrameRow(2, 0), FrameRow(2, 1), FrameRow(2, 2)}, false) + PlainFrame(3),
                       PlainFrame(1) + frame2b + PlainFrame(3)},
                      3, 1, 4, FrameRow(2, 0).substr(24, 6), "a.raw", MergedCheck::Passes});
+    // A row received mostly wrong that still passes the layout test: its
+    // digits must not be taken for a row 1 that opens a frame of its own.
+    std::string garbled = FrameRow(1, 2);
+    const std::string tens = "2883401131";
+    for (std::size_t k = 0; k < 10; ++k) garbled[6 * k] = tens[k];
+    cases.push_back({"a row received mostly wrong opens no frame",
+                     {Frame(Stamp(1), {FrameRow(1, 0), FrameRow(1, 1), garbled, FrameRow(1, 2)}), PlainFrame(1)},
+                     1, 0, 25, FrameRow(1, 2).substr(30, 6), "a.raw", MergedCheck::Passes});
     // The decoder fails every field after a character that is no digit: a's
     // fields 5..9 do not count, b's do, and a's bad character must not spoil them.
     cases.push_back({"a bad character in one copy does not fail the fields after it",

@@ -49,8 +49,8 @@ struct Capture {
 // opens a frame of its own: its header was lost.
 Capture ReadCapture(std::string name, std::string_view log);
 
-// The channel digit most of the row's ten fields start with; -1 when none is
-// a digit.
+// The channel digit most of the row's ten fields start with, when at least
+// half of them do; -1 otherwise.
 int RowKey(std::string_view row);
 
 }  // namespace orbilog::merge
