@@ -71,7 +71,9 @@ std::optional<long> MatchScore(const Profile& a, const Profile& b) {
     bool one;
     if (agree + disagree == 0) one = same >= 3 && differ * 10 <= same;  // a stamp lost: the fields alone
     else if (disagree == 0) one = agree >= 4 || (same >= 10 && differ * 10 <= same);
-    else one = disagree <= 2 && differ == 0 && same >= 20;
+    // Stamp digits received wrong: the fields decide, and order keeps a frame
+    // from taking a neighbour's place, whose fields often read the same.
+    else one = differ == 0 && (same >= 20 || (disagree <= 3 && same >= 5));
     if (!one) return std::nullopt;
     return 10 * agree + same - 3 * differ + 1000;
 }

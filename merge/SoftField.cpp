@@ -13,6 +13,8 @@ namespace orbilog::merge {
 namespace {
 
 constexpr std::string_view Hex = "0123456789ABCDEF";
+// The prior of a field that was sent failing its check, against one that passes.
+constexpr double OtherWeight = 1e-3;
 
 // The log-likelihood (up to a constant shared by every character) that c was
 // sent: its seven data bits and its even parity bit against their LLRs.
@@ -63,6 +65,16 @@ std::string DecideField(std::span<const CharacterLlr, FieldLength> llr, int chan
     }
     double all = None;
     for (std::size_t x = 0; x < 16; ++x) all = LogAdd(all, total[x] + check[x]);
+    // Or the field was sent as it came, failing its check (a log holds some
+    // damaged rows): the most likely characters of all, at a small prior. The
+    // nearest passing field is then no decision but an invention.
+    double asReceived = std::log(OtherWeight);
+    for (std::size_t p = 0; p < FieldLength; ++p) {
+        double most = None;
+        for (unsigned c = 0; c < 128; ++c) most = std::max(most, CharacterScore(llr[p], static_cast<unsigned char>(c)));
+        asReceived += most;
+    }
+    all = LogAdd(all, asReceived);
 
     const auto d0 = static_cast<std::size_t>(channel / 10), d1 = static_cast<std::size_t>(channel % 10);
     double best = None;

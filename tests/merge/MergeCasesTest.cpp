@@ -93,6 +93,10 @@ std::vector<MergeCase> Cases() {
                      {PlainFrame(1) + Frame("880715 093062", {FrameRow(2, 0), FrameRow(2, 1), FrameRow(2, 2)}) + PlainFrame(3),
                       PlainFrame(1) + frame2b + PlainFrame(3)},
                      3, 1, 4, FrameRow(2, 0).substr(24, 6), "a.raw", MergedCheck::Passes});
+    // A dropout took all but one row of a's first frame and two of its stamp's digits.
+    cases.push_back({"a frame of one row with stamp digits received wrong",
+                     {Frame("880715 093075", {FrameRow(1, 2)}) + PlainFrame(2), PlainFrame(1) + PlainFrame(2)},
+                     2, 0, 25, FrameRow(1, 2).substr(30, 6), "a.raw", MergedCheck::Passes});
     cases.push_back({"a header lost: the rows are a frame of their own",
                      {PlainFrame(1) + Frame("", {FrameRow(2, 0), FrameRow(2, 1), FrameRow(2, 2)}, false) + PlainFrame(3),
                       PlainFrame(1) + frame2b + PlainFrame(3)},

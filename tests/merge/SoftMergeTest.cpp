@@ -48,6 +48,15 @@ TEST(SoftFieldTest, SummedCopiesSettleWhatNeitherCopySettles) {
     EXPECT_EQ(DecideField(sum, 4), "") << "a field is never moved to another channel";
 }
 
+// A log holds some fields damaged before they were sent: received surely as
+// sent, such a field must stay failing, not become the passing field nearest it.
+TEST(SoftFieldTest, AFieldSentFailingIsNotMadeToPass) {
+    std::array<CharacterLlr, FieldLength> sum{};
+    AddCharacterLlrs(sum, Copy("256D15", 4, {}));
+    AddCharacterLlrs(sum, Copy("256D15", 4, {}));
+    EXPECT_EQ(DecideField(sum, 25), "");
+}
+
 // Two stations' recordings of a short pass, each with its own noise, clicks
 // and fades, neither reaching 99 % of the fields right: merged, at least
 // 99.5 %, and none wrong yet passing.
