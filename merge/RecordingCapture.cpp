@@ -18,6 +18,7 @@ constexpr std::size_t SearchWindow = 2000;
 // Characters of the 60 that must agree: repairs change a few characters per
 // field, never most of a row.
 constexpr std::size_t LeastAgreeing = 40;
+constexpr std::size_t ClearMatch = 50;
 
 CharacterLlr DataAndParity(const modem::DemodCharacter& c) {
     CharacterLlr llr;
@@ -43,6 +44,8 @@ void AttachSoftDecisions(Capture& capture, std::span<const modem::DemodCharacter
                     bestAt = at;
                 }
                 if (best == RowLength) break;  // the row as received: none nearer can do better
+                // A row's worth past a clear match lies the next row.
+                if (best >= ClearMatch && at > bestAt + RowLength) break;
             }
             if (best < LeastAgreeing) continue;
             row.Soft.clear();
