@@ -26,13 +26,15 @@ std::string RateText(double rate) {
 class Session {
 public:
     // reason is set, and Failed() true, when the reader's rate cannot be demodulated.
-    Session(std::unique_ptr<detail::AudioReader> reader, const DemodTuning& tuning, LineSink line)
+    Session(std::unique_ptr<detail::AudioReader> reader, const DemodTuning& tuning, LineSink line,
+            const CharacterSink& character = {})
         : reader_(std::move(reader)), line_(std::move(line)) {
         const double rate = reader_->Rate();
         reason_ = SampleRateProblem(rate);
         if (!reason_.empty()) return;
         demod_ = std::make_unique<Demodulator>(rate, tuning);
         demod_->OnLine([this](std::string_view text) { line_(text); });
+        if (character) demod_->OnCharacter(character);
         samples_.resize(Block);
     }
 
@@ -73,14 +75,14 @@ private:
 };
 
 DemodOutcome Drive(std::unique_ptr<detail::AudioReader> reader, const std::string& openReason, const LineSink& line,
-                   const DemodProgress& progress, const DemodTuning& tuning) {
+                   const DemodProgress& progress, const DemodTuning& tuning, const CharacterSink& character = {}) {
     DemodOutcome outcome;
     if (!reader) {
         outcome.Reason = openReason;
         return outcome;
     }
     outcome.CutShort = reader->CutShort();
-    Session session(std::move(reader), tuning, line ? line : LineSink([](std::string_view) {}));
+    Session session(std::move(reader), tuning, line ? line : LineSink([](std::string_view) {}), character);
     while (!session.Done()) {
         if (!session.Step()) {
             outcome.Reason = session.Reason();
@@ -124,6 +126,14 @@ DemodOutcome DemodulateRecording(const std::string& path, const LineSink& line, 
     std::unique_ptr<detail::ByteInput> input = detail::OpenFileInput(path, reason);
     std::unique_ptr<detail::AudioReader> reader = input ? detail::OpenRecording(std::move(input), reason) : nullptr;
     return Drive(std::move(reader), reason, line, progress, tuning);
+}
+
+DemodOutcome DemodulateRecordingSoft(const std::string& path, const LineSink& line, const CharacterSink& character,
+                                     const DemodProgress& progress, const DemodTuning& tuning) {
+    std::string reason;
+    std::unique_ptr<detail::ByteInput> input = detail::OpenFileInput(path, reason);
+    std::unique_ptr<detail::AudioReader> reader = input ? detail::OpenRecording(std::move(input), reason) : nullptr;
+    return Drive(std::move(reader), reason, line, progress, tuning, character);
 }
 
 DemodOutcome DemodulateRecordingBytes(std::string_view bytes, const LineSink& line, const DemodProgress& progress,

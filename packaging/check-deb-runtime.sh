@@ -44,7 +44,7 @@ fi
 recording=$work/pass.flac
 if [ -x "$build/modem/sim/orbilog-modsim" ] && "$build/modem/sim/orbilog-modsim" --form flac \
     "$(dirname "$0")/../samples/uo11-sample.raw" "$recording"; then
-  for program in orbilog-demod orbilog-decode; do
+  for program in orbilog-demod orbilog-decode orbilog-merge; do
     if ! strace -f -qq -z -e trace=open,openat -o "$work/$program.trace" "$root/usr/bin/$program" "$recording" \
         > "$work/$program.out" 2>&1; then
       echo "$program from the package does not read a recording:"

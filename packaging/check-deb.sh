@@ -12,11 +12,11 @@ deb=$(ls "$out"/orbilog_*.deb)
 contents=$(dpkg-deb -c "$deb")
 status=0
 for path in \
-    ./usr/bin/orbilog ./usr/bin/orbilog-decode ./usr/bin/orbilog-demod \
+    ./usr/bin/orbilog ./usr/bin/orbilog-decode ./usr/bin/orbilog-demod ./usr/bin/orbilog-merge \
     ./usr/share/applications/org.orbilog.Orbilog.desktop \
     ./usr/share/metainfo/org.orbilog.Orbilog.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/org.orbilog.Orbilog.svg \
-    ./usr/share/man/man1/orbilog-decode.1 ./usr/share/man/man1/orbilog-demod.1; do
+    ./usr/share/man/man1/orbilog-decode.1 ./usr/share/man/man1/orbilog-demod.1 ./usr/share/man/man1/orbilog-merge.1; do
   if ! grep -q " $path\$" <<<"$contents"; then
     echo "not in the package: $path"
     status=1

@@ -9,11 +9,11 @@ cmake --install "$build" --prefix "$stage/usr" > /dev/null
 
 status=0
 for path in \
-    bin/orbilog bin/orbilog-decode bin/orbilog-demod \
+    bin/orbilog bin/orbilog-decode bin/orbilog-demod bin/orbilog-merge \
     share/applications/org.orbilog.Orbilog.desktop \
     share/metainfo/org.orbilog.Orbilog.metainfo.xml \
     share/icons/hicolor/scalable/apps/org.orbilog.Orbilog.svg \
-    share/man/man1/orbilog-decode.1 share/man/man1/orbilog-demod.1; do
+    share/man/man1/orbilog-decode.1 share/man/man1/orbilog-demod.1 share/man/man1/orbilog-merge.1; do
   if [ ! -e "$stage/usr/$path" ]; then
     echo "missing: $path"
     status=1
@@ -30,7 +30,7 @@ fi
 
 # The program, its manual page and the metainfo give the project's version.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-for program in orbilog-decode orbilog-demod; do
+for program in orbilog-decode orbilog-demod orbilog-merge; do
   [ "$("$stage/usr/bin/$program" --version)" = "$program $version" ] ||
     { echo "$program --version does not give $version"; status=1; }
   grep -q "^\.TH ${program^^} 1 .* \"Orbilog $version\"" "$stage/usr/share/man/man1/$program.1" ||

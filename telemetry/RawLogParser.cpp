@@ -10,6 +10,7 @@
 #include "telemetry/LeadingNumber.h"
 #include "LogScanner.h"
 #include "telemetry/PlainDecimal.h"
+#include "telemetry/RowLayout.h"
 #include "RowDecodeSession.h"
 
 namespace orbilog {
@@ -17,12 +18,6 @@ namespace {
 
 constexpr std::size_t RowLength = 60;
 constexpr int MarkerLength = static_cast<int>(FrameHeaderMarker.size());
-
-// The 60-character layout test: the second digits of the channel numbers of
-// fields 0, 2, 5 and 9 read 0, 2, 5 and 9.
-bool PassesLayoutTest(std::string_view item) {
-    return item[1] == '0' && item[13] == '2' && item[31] == '5' && item[55] == '9';
-}
 
 // Characters from..from+count of the stamp; positions past its end read empty.
 std::string_view StampPart(std::string_view stamp, std::size_t from, std::size_t count) {

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 headers='unistd|fcntl|sys/[a-z_/]+|windows|winbase|winnt|io|direct|shellapi|shlobj|pthread|dirent|poll|termios|dlfcn|spawn|syslog|netinet/[a-z_]+|arpa/[a-z_]+|mach/[a-z_]+'
 found=$(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($headers)\.h[>\"]" \
-  --include='*.cpp' --include='*.h' -r telemetry output archive modem cli | grep -vE '^[^:]*(Posix|Win32)\.(cpp|h):' || true)
+  --include='*.cpp' --include='*.h' -r telemetry output archive modem merge cli | grep -vE '^[^:]*(Posix|Win32)\.(cpp|h):' || true)
 if [ -n "$found" ]; then
   echo "platform headers outside the *Posix.* and *Win32.* files:"
   echo "$found"

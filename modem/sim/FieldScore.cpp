@@ -90,7 +90,8 @@ std::vector<std::pair<int, std::string>> PassingFields(const std::string& row) {
 }  // namespace
 
 FieldScore ScoreFields(std::string_view sentLog, std::string_view receivedLog,
-                       const std::function<void(const std::string&, const std::string&)>& wrong) {
+                       const std::function<void(const std::string&, const std::string&)>& wrong,
+                       std::set<std::pair<std::size_t, int>>* right) {
     const std::vector<Frame> sent = Parse(sentLog);
     const std::vector<Frame> received = Parse(receivedLog);
     FieldScore score;
@@ -227,6 +228,7 @@ FieldScore ScoreFields(std::string_view sentLog, std::string_view receivedLog,
         }
     }
     score.HeadersFound = static_cast<long>(found.size());
+    if (right) *right = std::move(counted);
     return score;
 }
 

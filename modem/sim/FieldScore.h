@@ -10,8 +10,10 @@
 // row (a '?' matches any digit).
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orbilog::modem::sim {
 
@@ -26,7 +28,10 @@ struct FieldScore {
 // wrong, when given, hears of each field counted wrong yet passing: the
 // field received and the sent field of that frame and channel (empty when
 // there is none).
+// right, when given, receives each field counted right: its frame in the sent
+// log (from 0) and its channel.
 FieldScore ScoreFields(std::string_view sent, std::string_view received,
-                       const std::function<void(const std::string& got, const std::string& sent)>& wrong = {});
+                       const std::function<void(const std::string& got, const std::string& sent)>& wrong = {},
+                       std::set<std::pair<std::size_t, int>>* right = nullptr);
 
 }  // namespace orbilog::modem::sim

@@ -50,6 +50,9 @@ using DemodProgress = std::function<bool(double fraction, double seconds)>;
 // last one may have none).
 using LineSink = std::function<void(std::string_view line)>;
 
+// Called with each character received, with how sure each of its bits is.
+using CharacterSink = std::function<void(const DemodCharacter&)>;
+
 struct DemodOutcome {
     bool Ok = false;
     bool Cancelled = false;  // the progress callback asked to stop
@@ -67,6 +70,11 @@ struct DemodOutcome {
 // to line are not to be used: the input was bad.
 DemodOutcome DemodulateRecording(const std::string& path, const LineSink& line, const DemodProgress& progress = {},
                                  const DemodTuning& tuning = {});
+
+// The same, telling character of each character received as well: the soft
+// decisions that a merge of several captures of one pass sums.
+DemodOutcome DemodulateRecordingSoft(const std::string& path, const LineSink& line, const CharacterSink& character,
+                                     const DemodProgress& progress = {}, const DemodTuning& tuning = {});
 
 // The same for a recording held in memory.
 DemodOutcome DemodulateRecordingBytes(std::string_view bytes, const LineSink& line,
