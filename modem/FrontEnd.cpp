@@ -34,7 +34,6 @@ std::vector<float> BandPassTaps(double low, double high, int taps) {
     return h;
 }
 
-constexpr int BandPassLength = 33;
 // The rumble branch: a Butterworth low-pass of fourth order at 450 Hz, as
 // two biquads, after the band-pass's delay so that both line up.
 struct Biquad {

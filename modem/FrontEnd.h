@@ -44,6 +44,11 @@ public:
     std::int64_t Produced() const { return produced_; }
     static constexpr std::int64_t History = 1 << 15;
 
+    // The band-pass filter's taps, odd: it delays the audio by half its
+    // length less a half, in working samples.
+    static constexpr int BandPassLength = 33;
+    static constexpr int Delay = BandPassLength / 2;
+
     // The correlations whose window ends just after working sample n - 1,
     // that is, covering samples n - 8 .. n - 1; and the same at a fractional
     // window end, interpolated linearly.

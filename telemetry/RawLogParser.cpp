@@ -15,7 +15,6 @@
 namespace orbilog {
 namespace {
 
-constexpr std::size_t RowLength = 60;
 constexpr int MarkerLength = static_cast<int>(FrameHeaderMarker.size());
 
 // The 60-character layout test: the second digits of the channel numbers of
