@@ -17,6 +17,14 @@
 //       --level A        amplitude of the 1200 Hz tone (0.5)
 //       --gaps P         chance of a short idle after any character (0)
 //       --lead S         seconds of idle before the first character (0.4)
+//       --cn0 DBHZ       an FM link at this C/N0 in dB-Hz
+//       --clicks RATE    impulses, this many a second on average
+//       --click-level X  each click's peak, times the signal's peak (10)
+//       --carrier HZ     a steady carrier at this frequency
+//       --carrier-db DB  the carrier this many dB above the signal's mean power (0)
+//       --quiet S        seconds of noise alone before and after the signal
+//       --ramp S         the signal rising from -30 dB over S seconds at its start, and falling at its end
+//       --frames-above DB  also print how many frames lie wholly where the signal is at least DB Eb/N0
 //       --stereo MODE    two channels: "same", or "left" (right silent), "noisy" (right noise only)
 //       --seed S
 //   orbilog-modsim --score SENT RECEIVED
@@ -26,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -55,6 +64,24 @@ std::string ReadAll(const char* path) {
     return text.str();
 }
 
+// The frames (a header and the lines up to the next) all of whose
+// characters the ramp leaves at or above the given Eb/N0.
+int FramesAbove(const std::string& text, const BeaconOptions& beacon, const ChannelOptions& channel,
+                std::size_t samples, double ebn0) {
+    const std::vector<double> times = CharacterTimes(text, beacon);
+    const double length = static_cast<double>(samples) / beacon.SampleRate;
+    int count = 0;
+    bool inFrame = false, above = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((i == 0 || text[i - 1] == '\n') && std::string_view(text).substr(i).starts_with("UOSAT-2")) {
+            count += inFrame && above;
+            inFrame = above = true;
+        }
+        above = above && channel.EbN0Db + RampGainDb(times[i], length, channel) >= ebn0;
+    }
+    return count + (inFrame && above);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +94,7 @@ int main(int argc, char** argv) {
     ChannelOptions channel;
     FileForm form = FileForm::Wav16;
     std::string stereo;
+    double framesAbove = std::numeric_limits<double>::quiet_NaN();
     const char* in = nullptr;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -78,6 +106,10 @@ int main(int argc, char** argv) {
         else if (arg == "--form" && more) {
             if (!FileFormNamed(argv[++i], form)) return Usage();
         } else if (arg == "--stereo" && more) stereo = argv[++i];
+        else if (arg == "--frames-above" && more && Number(argv[i + 1], v)) {
+            framesAbove = v;
+            ++i;
+        }
         else if (more && arg.starts_with("--") && Number(argv[i + 1], v)) {
             ++i;
             if (!SetChannelOption(arg, v, beacon, channel)) return Usage();
@@ -86,7 +118,9 @@ int main(int argc, char** argv) {
         else return Usage();
     }
     if (!in || !out) return Usage();
-    std::vector<float> audio = ModulateBeacon(ReadAll(in), beacon);
+    const std::string text = ReadAll(in);
+    std::vector<float> audio = ModulateBeacon(text, beacon);
+    if (!std::isnan(framesAbove)) std::printf("%d\n", FramesAbove(text, beacon, channel, audio.size(), framesAbove));
     PassChannel(audio, beacon.SampleRate, channel);
     int channels = 1;
     if (!stereo.empty()) {
