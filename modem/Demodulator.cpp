@@ -40,7 +40,7 @@ struct Demodulator::Impl {
     };
 
     Impl(double rate, const DemodTuning& tuning)
-        : Rate(rate), Fe(rate, detail::FrontEndOptions{tuning.ResamplerQuality, tuning.BandPass}) {
+        : Rate(rate), Fe(rate, detail::FrontEndOptions{tuning.ResamplerQuality, tuning.BandPass, tuning.NotchCarriers}) {
         detail::LineOptions lines;
         lines.FieldPosterior = tuning.FieldPosterior;
         lines.OtherWeight = tuning.OtherWeight;

@@ -67,7 +67,9 @@ struct FrontEnd::Resampler {
 };
 
 FrontEnd::FrontEnd(double inputRate, const FrontEndOptions& options)
-    : resampler_(std::make_unique<Resampler>()), options_(options) {
+    : resampler_(std::make_unique<Resampler>()),
+      options_(options),
+      notch_(WorkingRate, [this](const float* samples, std::size_t count) { Correlate(samples, count); }) {
     if (inputRate != WorkingRate) {
         soxr_error_t error = nullptr;
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
@@ -107,17 +109,25 @@ void FrontEnd::Push(const float* samples, std::size_t count) {
 }
 
 void FrontEnd::Finish() {
-    if (!resampler_->soxr) return;
-    scratch_.resize(4096);
-    for (;;) {
-        std::size_t made = 0;
-        soxr_process(resampler_->soxr, nullptr, 0, nullptr, scratch_.data(), scratch_.size(), &made);
-        if (made == 0) break;
-        Work(scratch_.data(), made);
+    if (resampler_->soxr) {
+        scratch_.resize(4096);
+        for (;;) {
+            std::size_t made = 0;
+            soxr_process(resampler_->soxr, nullptr, 0, nullptr, scratch_.data(), scratch_.size(), &made);
+            if (made == 0) break;
+            Work(scratch_.data(), made);
+        }
     }
+    if (options_.NotchCarriers) notch_.Finish();
 }
 
+// The working samples, through the carriers' notches when they are wanted.
 void FrontEnd::Work(const float* samples, std::size_t count) {
+    if (options_.NotchCarriers) notch_.Push(samples, count);
+    else Correlate(samples, count);
+}
+
+void FrontEnd::Correlate(const float* samples, std::size_t count) {
     // Local oscillators, by the absolute working sample modulo eight: 2400 Hz
     // turns a quarter cycle per sample, 1200 Hz an eighth.
     static constexpr float C = 0.70710678f;

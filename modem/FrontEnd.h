@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "CarrierNotch.h"
+
 namespace orbilog::modem::detail {
 
 inline constexpr double WorkingRate = 9600;
@@ -25,6 +27,7 @@ using Complex = std::complex<float>;
 struct FrontEndOptions {
     int ResamplerQuality = 1;  // soxr's recipe: 0 quick, 1 low, 2 medium, 4 high
     bool BandPass = true;
+    bool NotchCarriers = true;  // find steady carriers and notch them out
 };
 
 class FrontEnd {
@@ -68,6 +71,7 @@ private:
     static constexpr std::size_t Mask = History - 1;
     static float Interpolate(const std::vector<float>& values, double end);
     void Work(const float* samples, std::size_t count);
+    void Correlate(const float* samples, std::size_t count);
 
     struct Resampler;
     std::unique_ptr<Resampler> resampler_;
@@ -82,6 +86,7 @@ private:
     std::vector<float> rumble_;
     std::int64_t produced_ = 0;
     std::vector<float> scratch_;
+    CarrierNotch notch_;
 };
 
 }  // namespace orbilog::modem::detail

@@ -15,6 +15,8 @@ namespace orbilog::modem::sim {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// The loudest sample a station's recording level allows.
+constexpr double FullScale = 0.99;
 
 // A small generator of its own, so that a seed gives the same audio with any
 // standard library.
@@ -235,6 +237,14 @@ void PassChannel(std::vector<float>& audio, double sampleRate, const ChannelOpti
             }
             t += -std::log(1.0 - random.Uniform()) / options.ClicksPerSecond;
         }
+    }
+    if (options.CarrierHz > 0 || options.ClicksPerSecond > 0) {
+        // The station sets its recording level so that the carrier or the
+        // clicks do not clip.
+        double loudest = 0;
+        for (float x : audio) loudest = std::max(loudest, static_cast<double>(std::abs(x)));
+        if (loudest > FullScale)
+            for (float& x : audio) x = static_cast<float>(x * FullScale / loudest);
     }
     for (float& x : audio) {
         double y = x + options.DcOffset;
