@@ -41,6 +41,14 @@ constexpr double LevelFloor = 1e-7;
 constexpr double LevelRate = 0.01;
 // Before anything is learnt, a clean bit's ratio is a few units.
 constexpr double BootstrapGain = 8;
+// A bit window holding more than this many times the energy the tones and
+// the noise bring holds a click, whose energy spreads over the whole band:
+// its ratio is weighed down by the square of the excess, towards an
+// erasure, so that the field search decides by the other bits. Measured on
+// 4 passes of 20 frames with 10 clicks a second at 10 times the peak:
+// 41.7 % of fields right without; 76.5 % at 4, 86.6 % at 2.5, 88.6 % at
+// 1.8; white noise at 6 and 7 dB moved by less than 0.4 %.
+constexpr double ClickExcess = 2.5;
 // How quickly the phasor's foretelling is judged: a phase that starts to
 // wander loses its weight within about this many bits.
 constexpr int ConsistencyBits = 8;
@@ -74,7 +82,7 @@ float ToneModel::QuickLlr(std::int64_t end) {
     // which would pit two hypotheses that both fit it badly, counts for
     // little.
     const float energy = m * m + s * s;
-    const float quiet = energy < quietEnergy_ ? energy / quietEnergy_ : 1.0f;
+    const float quiet = energy < quietEnergy_ ? energy / quietEnergy_ : static_cast<float>(ClickWeight(energy));
     // A click's noise weakens the evidence about as it adds to the noise.
     const double click = ClickNoise(static_cast<double>(end));
     const double steady = std::min(NoiseOf(mark_), NoiseOf(space_));
@@ -87,6 +95,13 @@ float ToneModel::QuickLlr(std::int64_t end) {
 // count for nothing.
 double ToneModel::NoiseOf(const ToneStats& tone) const {
     return std::max({tone.Off, NoiseFloor * std::max(mark_.On, space_.On), 1e-20});
+}
+
+double ToneModel::ClickWeight(double energy) const {
+    const double usual = std::max(mark_.On, space_.On) + std::max(NoiseOf(mark_), NoiseOf(space_));
+    if (!(energy > ClickExcess * usual)) return 1;
+    const double share = ClickExcess * usual / energy;
+    return share * share;
 }
 
 // The correlation at window end `end`, turned back by the phase the tone has
@@ -124,8 +139,9 @@ double ToneModel::ToneTerm(const ToneStats& tone, std::complex<double> z, double
 float ToneModel::BitLlr(Complex mark, Complex space, double end, double period) {
     if (!Learnt()) return Bootstrap(std::abs(mark), std::abs(space));
     const double click = ClickNoise(end);
-    return static_cast<float>(ToneTerm(mark_, Unturned(mark_, mark, end, period), click) -
-                              ToneTerm(space_, Unturned(space_, space, end, period), click));
+    const double weight = ClickWeight(static_cast<double>(std::norm(mark)) + std::norm(space));
+    return static_cast<float>(weight * (ToneTerm(mark_, Unturned(mark_, mark, end, period), click) -
+                                        ToneTerm(space_, Unturned(space_, space, end, period), click)));
 }
 
 // The energy below 450 Hz in the window ending there, above its usual
@@ -192,6 +208,8 @@ void ToneModel::Learn(const SoftCharacter& c, double period) {
         const double end = Tones::BitEnd(c.Start, k, period);
         const Complex mz = tones_.Mark(end), sz = tones_.Space(end);
         const double m = std::norm(mz), s = std::norm(sz);
+        // A click teaches nothing of the tones.
+        if (Learnt() && ClickWeight(m + s) < 1) continue;
         if (options_.RumbleNoise) {
             // The usual rumble, held from following a click far; and how much
             // the off tone's energy rises with the rumble's excess.

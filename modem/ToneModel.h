@@ -64,6 +64,7 @@ private:
     double RumbleExcess(double end) const;
     double ClickNoise(double end) const;
     double NoiseOf(const ToneStats& tone) const;
+    double ClickWeight(double energy) const;
     double LearningRate() const;
 
     const Tones& tones_;
