@@ -46,7 +46,10 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when the audio was demodulated, 1 when it cannot be read or\n"
     "decoded or the log cannot be written (a line on standard error names it and\n"
-    "the reason; from a file, nothing is written then), 2 for wrong usage.\n";
+    "the reason; from a file, nothing is written then), 2 for wrong usage, 3 when\n"
+    "the audio holds no beacon that could be decoded: not one frame header or row\n"
+    "(what was received is written all the same, and a line on standard error\n"
+    "says so).\n";
 
 constexpr std::string_view Program = "orbilog-demod";
 
@@ -57,6 +60,15 @@ int Print(std::string_view text) { return orbilog::cli::Print(Program, text); }
 int InputError(const std::string& path, const std::string& reason) {
     std::cerr << "orbilog-demod: " << path << ": " << reason << "\n";
     return 1;
+}
+
+// The status once the log is out: 3, said on standard error, when not one
+// frame header or row came out of the audio.
+constexpr int NoBeacon = 3;
+int BeaconStatus(const std::string& path, const orbilog::modem::DemodStatistics& statistics) {
+    if (statistics.Headers > 0 || statistics.Rows > 0) return 0;
+    std::cerr << "orbilog-demod: " << path << ": no beacon could be decoded in the audio\n";
+    return NoBeacon;
 }
 
 struct Options {
@@ -139,8 +151,8 @@ int DemodulateFile(const Options& options) {
         });
     progress.Clear();
     if (!outcome.Ok) return InputError(options.Input, outcome.Reason);
-    if (!options.Output.empty()) return WriteLog(options.Output, text);
-    return Print(text);
+    const int written = !options.Output.empty() ? WriteLog(options.Output, text) : Print(text);
+    return written != 0 ? written : BeaconStatus(options.Input, outcome.Statistics);
 }
 
 int DemodulateStandardInput(const Options& options) {
@@ -171,15 +183,17 @@ int DemodulateStandardInput(const Options& options) {
             status = 1;
         } else if (!outcome.Ok) {
             status = InputError("-", outcome.Reason);
+        } else {
+            status = BeaconStatus("-", outcome.Statistics);
         }
     }
     if (file != stdout) {
-        if (std::fclose(file) != 0 && status == 0) {
+        if (std::fclose(file) != 0 && (status == 0 || status == NoBeacon)) {
             std::cerr << "orbilog-demod: write error: " << std::generic_category().message(errno) << "\n";
             status = 1;
         }
         std::error_code error;
-        if (status != 0) fs::remove(options.Output, error);
+        if (status != 0 && status != NoBeacon) fs::remove(options.Output, error);
     }
     return status;
 }
