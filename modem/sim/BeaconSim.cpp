@@ -253,6 +253,24 @@ void PassChannel(std::vector<float>& audio, double sampleRate, const ChannelOpti
     }
 }
 
+// The frames (a header and the lines up to the next) all of whose
+// characters the ramp leaves at or above the given Eb/N0.
+int FramesAbove(std::string_view text, const BeaconOptions& beacon, const ChannelOptions& channel,
+                std::size_t samples, double ebn0) {
+    const std::vector<double> times = CharacterTimes(text, beacon);
+    const double length = static_cast<double>(samples) / beacon.SampleRate;
+    int count = 0;
+    bool inFrame = false, above = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((i == 0 || text[i - 1] == '\n') && text.substr(i).starts_with("UOSAT-2")) {
+            count += inFrame && above;
+            inFrame = above = true;
+        }
+        above = above && channel.EbN0Db + RampGainDb(times[i], length, channel) >= ebn0;
+    }
+    return count + (inFrame && above);
+}
+
 bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon, ChannelOptions& channel) {
     if (name == "--rate") beacon.SampleRate = value;
     else if (name == "--ebn0") channel.EbN0Db = value;

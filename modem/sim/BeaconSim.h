@@ -77,6 +77,12 @@ struct ChannelOptions {
 // start of the beacon's audio of the given length.
 double RampGainDb(double seconds, double length, const ChannelOptions& options);
 
+// How many frames (a header and the lines up to the next) of text lie
+// wholly where the channel's ramp leaves the signal at least ebn0 dB Eb/N0,
+// for the beacon's audio of the given samples.
+int FramesAbove(std::string_view text, const BeaconOptions& beacon, const ChannelOptions& channel, std::size_t samples,
+                double ebn0);
+
 // Passes audio through the channel in place.
 void PassChannel(std::vector<float>& audio, double sampleRate, const ChannelOptions& options);
 
