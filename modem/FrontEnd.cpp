@@ -119,6 +119,9 @@ void FrontEnd::Finish() {
         }
     }
     if (options_.NotchCarriers) notch_.Finish();
+    blanked_.clear();
+    blanker_.Finish(blanked_);
+    Filter(blanked_.data(), blanked_.size());
 }
 
 // The working samples, through the carriers' notches when they are wanted.
@@ -127,7 +130,14 @@ void FrontEnd::Work(const float* samples, std::size_t count) {
     else Correlate(samples, count);
 }
 
+// The working samples, their clicks blanked.
 void FrontEnd::Correlate(const float* samples, std::size_t count) {
+    blanked_.clear();
+    blanker_.Process(samples, count, blanked_);
+    Filter(blanked_.data(), blanked_.size());
+}
+
+void FrontEnd::Filter(const float* samples, std::size_t count) {
     // Local oscillators, by the absolute working sample modulo eight: 2400 Hz
     // turns a quarter cycle per sample, 1200 Hz an eighth.
     static constexpr float C = 0.70710678f;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CarrierNotch.h"
+#include "ClickBlanker.h"
 
 namespace orbilog::modem::detail {
 
@@ -48,9 +49,9 @@ public:
     static constexpr std::int64_t History = 1 << 15;
 
     // The band-pass filter's taps, odd: it delays the audio by half its
-    // length less a half, in working samples.
+    // length less a half, in working samples; the click blanker by its lag.
     static constexpr int BandPassLength = 33;
-    static constexpr int Delay = BandPassLength / 2;
+    static constexpr int Delay = BandPassLength / 2 + ClickBlanker::Lag;
 
     // The correlations whose window ends just after working sample n - 1,
     // that is, covering samples n - 8 .. n - 1; and the same at a fractional
@@ -72,6 +73,7 @@ private:
     static float Interpolate(const std::vector<float>& values, double end);
     void Work(const float* samples, std::size_t count);
     void Correlate(const float* samples, std::size_t count);
+    void Filter(const float* samples, std::size_t count);
 
     struct Resampler;
     std::unique_ptr<Resampler> resampler_;
@@ -86,7 +88,9 @@ private:
     std::vector<float> rumble_;
     std::int64_t produced_ = 0;
     std::vector<float> scratch_;
+    std::vector<float> blanked_;
     CarrierNotch notch_;
+    ClickBlanker blanker_;
 };
 
 }  // namespace orbilog::modem::detail

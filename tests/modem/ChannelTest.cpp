@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Condition{"Noise12dBMarkStronger", 48000, 12, 6, 0, false, true, 0, 0, NAN, 0.99},
                       Condition{"Noise12dBPhaseJumps", 48000, 12, 0, 0, false, false, 0, 0, NAN, 0.99},
                       Condition{"FmLink12dB", 32000, Clean, 0, 0, false, true, 0, 0, 12, 0.99},
-                      Condition{.Name = "Clicks", .Rate = 48000, .EbN0Db = Clean, .RightAtLeast = 0.75, .AllHeaders = false,
+                      Condition{.Name = "Clicks", .Rate = 48000, .EbN0Db = Clean, .RightAtLeast = 0.93, .AllHeaders = false,
                                 .Clicks = 10},
                       Condition{.Name = "CarrierNextToMark", .Rate = 48000, .EbN0Db = Clean, .CarrierHz = 2450, .CarrierDb = 10},
                       Condition{.Name = "CarrierBetweenTones", .Rate = 22050, .EbN0Db = Clean, .CarrierHz = 1800, .CarrierDb = 10},
