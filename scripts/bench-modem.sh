@@ -162,7 +162,6 @@ END {
     }
   }
   printf "- wrong yet passing at most 1 in 1,000 at every Eb/N0 from 4 to 14 dB (worst %.2f in 1,000%s): %s\n", 1000 * worst, (worst > 0 ? " at " at " dB" : ""), verdict(ok)
-  key = "noise|9|orbilog"
   key = "noise|6.5|orbilog"
   printf "- Eb/N0 6.5 dB: at least 99 %% of fields right (%.2f %%): %s\n", share(right[key], fields[key]), verdict(share(right[key], fields[key]) >= 99)
   key = "noise|6|orbilog"
@@ -198,6 +197,7 @@ END {
   printf "- Ogg Vorbis at its lowest quality at 10 dB at least 99 %% (%.2f %%): %s\n", share(right[kogg], fields[kogg]), verdict(share(right[kogg], fields[kogg]) >= 99)
   key = "rising-pass|14|orbilog"
   printf "- a pass rising out of noise: every frame above 8 dB decoded (%d headers found, %d frames above 8 dB): %s\n", found[key], above, verdict(found[key] >= above)
+  key = "noise|9|orbilog"
   printf "- frame headers found at 9 dB at least 99 %% (%.2f %%): %s\n", share(found[key], headers[key]), verdict(share(found[key], headers[key]) >= 99)
   printf "- speed at 48 kHz on one core at least 200 x real time: clean %.0f x, 9 dB %.0f x: %s\n", audio / oc, audio / o9, verdict(audio / oc >= 200 && audio / o9 >= 200)
   printf "- at least as fast as minimodem on one core (%.2f, %.2f x its time): %s\n", oc / mc, o9 / m9, verdict(oc <= mc && o9 <= m9)
@@ -229,7 +229,7 @@ plot "$work/ours.dat" using 1:2 with linespoints lw 2 pt 7 title "orbilog-demod"
 EOF
 
 # The second plot: fields right in every condition but plain white noise.
-awk '$1 != "noise" { key = $1 (($2 == "inf") ? "" : " @" $2 "dB"); if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+awk '$1 != "noise" { key = $1 (($2 == "inf") ? "" : " at " $2 " dB"); if (!(key in seen)) { seen[key] = 1; order[++n] = key }
      f[key "|" $3] += $4; r[key "|" $3] += $5 }
      END { for (i = 1; i <= n; i++) printf "\"%s\" %.3f %.3f\n", order[i], 100 * r[order[i] "|orbilog"] / f[order[i] "|orbilog"], 100 * r[order[i] "|minimodem"] / f[order[i] "|minimodem"] }' \
   "$results" >"$work/conditions.dat"
