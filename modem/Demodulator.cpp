@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CharacterFrame.h"
 #include "CharacterSync.h"
 #include "FrontEnd.h"
 #include "LineDecoder.h"
@@ -20,6 +21,8 @@ constexpr double TurnSamples = 1024;
 constexpr std::uint64_t PolarityCharacters = 24;
 constexpr double PolarityLead = 0.25;
 constexpr std::uint64_t PolaritySure = 150;
+// The share is a running mean over about this many characters.
+constexpr std::uint64_t ShareCharacters = 64;
 
 }  // namespace
 
@@ -37,7 +40,7 @@ struct Demodulator::Impl {
     };
 
     Impl(double rate, const DemodTuning& tuning)
-        : Rate(rate), Fe(rate, detail::FrontEndOptions{tuning.ResamplerQuality, tuning.BandPass}) {
+        : Rate(rate), Fe(rate, detail::FrontEndOptions{tuning.ResamplerQuality, tuning.BandPass, tuning.NotchCarriers}) {
         detail::LineOptions lines;
         lines.FieldPosterior = tuning.FieldPosterior;
         lines.OtherWeight = tuning.OtherWeight;
@@ -48,8 +51,8 @@ struct Demodulator::Impl {
             detail::SyncOptions sync;
             sync.Swapped = polarity < 0;
             sync.LoopGain = tuning.LoopGain;
-            sync.Coherent = tuning.Coherent;
-            sync.RumbleNoise = tuning.RumbleNoise;
+            sync.Tone.Coherent = tuning.Coherent;
+            sync.Tone.RumbleNoise = tuning.RumbleNoise;
             Chains.push_back(std::make_unique<Chain>(Fe, sync, lines));
         }
         if (Chains.size() == 1) Chosen = 0;
@@ -61,11 +64,10 @@ struct Demodulator::Impl {
             Chain& chain = *Chains[i];
             chain.Sync.Run(chain.Received, final);
             for (const detail::SoftCharacter& c : chain.Received) {
-                unsigned ones = 0;
-                for (int b = 1; b <= 8; ++b) ones += c.Llr[static_cast<std::size_t>(b)] > 0;
-                const bool good = ones % 2 == 0 && c.Llr[0] < 0 && c.Llr[9] > 0 && c.Llr[10] > 0;
+                const bool good = detail::FrameHolds(c.Llr);
                 ++chain.Count;
-                chain.Share += ((good ? 1.0 : 0.0) - chain.Share) / static_cast<double>(std::min<std::uint64_t>(chain.Count, 64));
+                chain.Share += ((good ? 1.0 : 0.0) - chain.Share) /
+                               static_cast<double>(std::min<std::uint64_t>(chain.Count, ShareCharacters));
                 chain.Lines.Add(c);
                 if (CharacterSink) {
                     DemodCharacter out;
@@ -84,8 +86,8 @@ struct Demodulator::Impl {
         Deliver();
     }
 
-    // The working samples by which the band-pass filter delays the audio.
-    static double Delay() { return 16; }
+    // The working samples by which the front end delays the audio.
+    static double Delay() { return detail::FrontEnd::Delay; }
 
     // Keeps the polarity whose characters are framed and keep parity far
     // more often, once the leader has found a header or received enough

@@ -34,7 +34,6 @@ std::vector<float> BandPassTaps(double low, double high, int taps) {
     return h;
 }
 
-constexpr int BandPassLength = 33;
 // The rumble branch: a Butterworth low-pass of fourth order at 450 Hz, as
 // two biquads, after the band-pass's delay so that both line up.
 struct Biquad {
@@ -65,7 +64,9 @@ struct FrontEnd::Resampler {
 };
 
 FrontEnd::FrontEnd(double inputRate, const FrontEndOptions& options)
-    : resampler_(std::make_unique<Resampler>()), options_(options) {
+    : resampler_(std::make_unique<Resampler>()),
+      options_(options),
+      notch_(WorkingRate, [this](const float* samples, std::size_t count) { Correlate(samples, count); }) {
     if (inputRate != WorkingRate) {
         std::string error;
         resampler_->soxr = MakeResampler(inputRate, WorkingRate, options.ResamplerQuality, error);
@@ -103,17 +104,35 @@ void FrontEnd::Push(const float* samples, std::size_t count) {
 }
 
 void FrontEnd::Finish() {
-    if (!resampler_->soxr) return;
-    scratch_.resize(4096);
-    for (;;) {
-        std::size_t used = 0, made = 0;
-        resampler_->soxr->Process(nullptr, 0, used, scratch_.data(), scratch_.size(), made);
-        if (made == 0) break;
-        Work(scratch_.data(), made);
+    if (resampler_->soxr) {
+        scratch_.resize(4096);
+        for (;;) {
+            std::size_t used = 0, made = 0;
+            resampler_->soxr->Process(nullptr, 0, used, scratch_.data(), scratch_.size(), made);
+            if (made == 0) break;
+            Work(scratch_.data(), made);
+        }
     }
+    if (options_.NotchCarriers) notch_.Finish();
+    blanked_.clear();
+    blanker_.Finish(blanked_);
+    Filter(blanked_.data(), blanked_.size());
 }
 
+// The working samples, through the carriers' notches when they are wanted.
 void FrontEnd::Work(const float* samples, std::size_t count) {
+    if (options_.NotchCarriers) notch_.Push(samples, count);
+    else Correlate(samples, count);
+}
+
+// The working samples, their clicks blanked.
+void FrontEnd::Correlate(const float* samples, std::size_t count) {
+    blanked_.clear();
+    blanker_.Process(samples, count, blanked_);
+    Filter(blanked_.data(), blanked_.size());
+}
+
+void FrontEnd::Filter(const float* samples, std::size_t count) {
     // Local oscillators, by the absolute working sample modulo eight: 2400 Hz
     // turns a quarter cycle per sample, 1200 Hz an eighth.
     static constexpr float C = 0.70710678f;

@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "CarrierNotch.h"
+#include "ClickBlanker.h"
+
 namespace orbilog::modem::detail {
 
 inline constexpr double WorkingRate = 9600;
@@ -25,6 +28,7 @@ using Complex = std::complex<float>;
 struct FrontEndOptions {
     int ResamplerQuality = 1;  // soxr's recipe: 0 quick, 1 low, 2 medium, 4 high
     bool BandPass = true;
+    bool NotchCarriers = true;  // find steady carriers and notch them out
 };
 
 class FrontEnd {
@@ -43,6 +47,11 @@ public:
     // History up to Produced() - 1.
     std::int64_t Produced() const { return produced_; }
     static constexpr std::int64_t History = 1 << 15;
+
+    // The band-pass filter's taps, odd: it delays the audio by half its
+    // length less a half, in working samples; the click blanker by its lag.
+    static constexpr int BandPassLength = 33;
+    static constexpr int Delay = BandPassLength / 2 + ClickBlanker::Lag;
 
     // The correlations whose window ends just after working sample n - 1,
     // that is, covering samples n - 8 .. n - 1; and the same at a fractional
@@ -63,6 +72,8 @@ private:
     static constexpr std::size_t Mask = History - 1;
     static float Interpolate(const std::vector<float>& values, double end);
     void Work(const float* samples, std::size_t count);
+    void Correlate(const float* samples, std::size_t count);
+    void Filter(const float* samples, std::size_t count);
 
     struct Resampler;
     std::unique_ptr<Resampler> resampler_;
@@ -77,6 +88,9 @@ private:
     std::vector<float> rumble_;
     std::int64_t produced_ = 0;
     std::vector<float> scratch_;
+    std::vector<float> blanked_;
+    CarrierNotch notch_;
+    ClickBlanker blanker_;
 };
 
 }  // namespace orbilog::modem::detail

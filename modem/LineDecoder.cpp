@@ -5,15 +5,19 @@
 #include <string_view>
 
 #include "telemetry/FieldCheck.h"
+#include "telemetry/LogLayout.h"
+#include "CharacterFrame.h"
 #include "SoftMath.h"
 
 namespace orbilog::modem::detail {
 namespace {
 
-constexpr std::string_view Marker = "UOSAT-2           ";  // the header's known characters
-constexpr std::size_t HeaderLength = 31;                   // the marker and the stamp YYMMDD HHMMSS
-constexpr std::size_t RowLength = 60;
+constexpr std::string_view Marker = FrameHeaderMarker;  // the header's known characters
+constexpr auto Fields = static_cast<std::size_t>(FieldsPerRow);
+constexpr auto Width = static_cast<std::size_t>(FieldLength);
+constexpr std::size_t CheckAt = Width - 1;
 constexpr unsigned char CR = '\r', LF = '\n';
+constexpr std::size_t LineEndLength = 2;  // CR LF
 // A character of the marker counts at most this much against the header, so
 // that one character received wholly wrong does not lose the frame.
 constexpr double MarkerFloor = -6;
@@ -21,12 +25,17 @@ constexpr double LineEndPrior = 0.9;  // of CR LF right after 60 characters of a
 // A character this sure of its value is written as it came, even in a field
 // that is repaired or made to fail.
 constexpr double SureCharacter = 0.9;
+// A line with neither a line end nor a header waits no longer than this
+// many characters for a header that may begin in it.
+constexpr std::size_t LongestWait = 400;
+// A row's channels share their first digit only when the row makes it this sure.
+constexpr double RowChannelPosterior = 0.999;
 
 // Makes a field that passes its check fail it, with a check character that is
 // still a hexadecimal digit, so that the fields after it are read as usual.
 void SpoilCheck(char* field) {
-    const unsigned value = CheckValues[static_cast<unsigned char>(field[5])];
-    field[5] = "0123456789ABCDEF"[(value ^ 1u) & 15u];
+    const unsigned value = CheckValues[static_cast<unsigned char>(field[CheckAt])];
+    field[CheckAt] = "0123456789ABCDEF"[(value ^ 1u) & 15u];
 }
 
 // Spoils every field that would pass in each 60-character item of text as
@@ -36,9 +45,9 @@ void SpoilItems(std::string& text) {
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != ',') continue;
         if (i - start == RowLength) {
-            for (std::size_t k = 0; k < 10; ++k) {
-                char* field = &text[start + 6 * k];
-                if (FieldPasses(std::string_view(field, 6))) SpoilCheck(field);
+            for (std::size_t k = 0; k < Fields; ++k) {
+                char* field = &text[start + Width * k];
+                if (FieldPasses(std::string_view(field, Width))) SpoilCheck(field);
             }
         }
         start = i + 1;
@@ -52,16 +61,12 @@ LineDecoder::LineDecoder(const LineOptions& options) : options_(options) {}
 void LineDecoder::Add(const SoftCharacter& c) {
     Received r;
     r.Soft = c;
-    const std::array<float, 128> scores = CharacterScores(c.Llr.data() + 1);
+    const std::array<float, 128> scores = CharacterScores(c.Llr.data() + FirstDataBit);
     const auto total = static_cast<float>(LogSumExp(scores.data(), scores.size()));
     for (std::size_t v = 0; v < 128; ++v) r.Logs[v] = scores[v] - total;
     r.Hard = c.Value;
     ++counts_.Characters;
-    bool parityOk = true;
-    unsigned ones = 0;
-    for (int b = 1; b <= 8; ++b) ones += c.Llr[static_cast<std::size_t>(b)] > 0;
-    parityOk = ones % 2 == 0;
-    if (parityOk && c.Llr[0] < 0 && c.Llr[9] > 0 && c.Llr[10] > 0) ++counts_.GoodCharacters;
+    if (FrameHolds(c.Llr)) ++counts_.GoodCharacters;
     pending_.push_back(r);
     Process(false);
 }
@@ -105,7 +110,7 @@ void LineDecoder::WriteHeader() {
     std::string line(Marker);
     for (std::size_t p = 0; p < HeaderLength - Marker.size(); ++p) {
         const std::size_t at = Marker.size() + p;
-        if (p == 6) {
+        if (p == StampBlankAt) {
             line += ' ';
             continue;
         }
@@ -125,8 +130,8 @@ void LineDecoder::WriteHeader() {
     ++counts_.Headers;
     Consume(HeaderLength);
     rowIndex_ = 0;
-    cleanStart_ = pending_.size() >= 2 && PairProbability(0, CR, LF, LineEndPrior) >= 0.5;
-    if (cleanStart_) Consume(2);
+    cleanStart_ = pending_.size() >= LineEndLength && PairProbability(0, CR, LF, LineEndPrior) >= 0.5;
+    if (cleanStart_) Consume(LineEndLength);
 }
 
 void LineDecoder::WriteRow() {
@@ -138,44 +143,44 @@ void LineDecoder::WriteRow() {
         for (int j = 0; j <= 9; ++j) {
             double prior = rowIndex_ >= 0 && rowIndex_ <= 9 ? (j == rowIndex_ ? 0.5 : 0.5 / 9) : 0.1;
             logs[static_cast<std::size_t>(j)] = std::log(prior);
-            for (std::size_t k = 0; k < 10; ++k)
-                logs[static_cast<std::size_t>(j)] += pending_[6 * k].Logs[static_cast<std::size_t>('0' + j)];
+            for (std::size_t k = 0; k < Fields; ++k)
+                logs[static_cast<std::size_t>(j)] += pending_[Width * k].Logs[static_cast<std::size_t>('0' + j)];
         }
         const double top = *std::max_element(logs.begin(), logs.end());
         double total = 0;
         for (double l : logs) total += std::exp(l - top);
         for (int j = 0; j <= 9; ++j)
-            if (logs[static_cast<std::size_t>(j)] == top && 1 / total >= 0.999) channel0 = j;
+            if (logs[static_cast<std::size_t>(j)] == top && 1 / total >= RowChannelPosterior) channel0 = j;
     }
     std::string row(RowLength, ' ');
-    for (std::size_t k = 0; k < 10; ++k) {
-        std::array<const CharacterLogs*, 6> chars;
-        for (std::size_t c = 0; c < 6; ++c) chars[c] = &pending_[6 * k + c].Logs;
+    for (std::size_t k = 0; k < Fields; ++k) {
+        std::array<const CharacterLogs*, Width> chars;
+        for (std::size_t c = 0; c < Width; ++c) chars[c] = &pending_[Width * k + c].Logs;
         FieldPrior prior;
         prior.Channel0 = channel0;
         prior.Channel1 = options_.RowStructure ? static_cast<int>(k) : -1;
         prior.OtherWeight = options_.OtherWeight;
         prior.Corruption = options_.Corruption;
         const FieldChoice choice = ChooseField(chars, prior);
-        char* field = &row[6 * k];
+        char* field = &row[Width * k];
         if (choice.Posterior >= options_.FieldPosterior) {
             std::copy(choice.Best.begin(), choice.Best.end(), field);
         } else {
             // Not sure enough: what came, where it came sure, else the best
             // guess, made to fail its check.
-            for (std::size_t c = 0; c < 6; ++c) {
-                const Received& r = pending_[6 * k + c];
+            for (std::size_t c = 0; c < Width; ++c) {
+                const Received& r = pending_[Width * k + c];
                 field[c] = std::exp(r.Logs[r.Hard]) >= SureCharacter ? static_cast<char>(r.Hard) : choice.Best[c];
             }
-            if (FieldPasses(std::string_view(field, 6))) SpoilCheck(field);
+            if (FieldPasses(std::string_view(field, Width))) SpoilCheck(field);
         }
-        if (FieldPasses(std::string_view(field, 6))) ++counts_.PassingFields;
+        if (FieldPasses(std::string_view(field, Width))) ++counts_.PassingFields;
     }
-    counts_.Fields += 10;
+    counts_.Fields += Fields;
     ++counts_.Rows;
     text_ += row;
     text_ += "\r\n";
-    Consume(RowLength + 2);
+    Consume(RowLength + LineEndLength);
     if (rowIndex_ >= 0) ++rowIndex_;
     cleanStart_ = true;
 }
@@ -186,13 +191,13 @@ void LineDecoder::Process(bool final) {
         const std::size_t n = pending_.size();
         if (n < Marker.size() && !final) return;
         if (n >= Marker.size() && HeaderScore(0) >= headerLimit) {
-            if (n < HeaderLength + 2 && !final) return;
+            if (n < HeaderLength + LineEndLength && !final) return;
             WriteHeader();
             continue;
         }
         if (cleanStart_) {
-            if (n < RowLength + 2 && !final) return;
-            if (n >= RowLength + 2 && PairProbability(RowLength, CR, LF, LineEndPrior) >= 0.9) {
+            if (n < RowLength + LineEndLength && !final) return;
+            if (n >= RowLength + LineEndLength && PairProbability(RowLength, CR, LF, LineEndPrior) >= 0.9) {
                 bool inside = false;
                 for (std::size_t i = 0; i < RowLength && !inside; ++i) inside = LineEndAt(i);
                 if (!inside) {
@@ -207,7 +212,7 @@ void LineDecoder::Process(bool final) {
         for (std::size_t i = 0; i < n; ++i) {
             if (i > 0 && i + Marker.size() > n && !final) {
                 // A header could begin here; wait for it, unless the line runs on too long.
-                if (n < 400) return;
+                if (n < LongestWait) return;
                 end = i;
                 break;
             }
@@ -227,10 +232,10 @@ void LineDecoder::Process(bool final) {
         if (header) {
             text_ += "\r\n";
         } else if (lineEnd) {
-            if (pending_.size() >= 2 && pending_[0].Hard == CR && std::exp(pending_[1].Logs[LF]) >= 0.5) {
+            if (pending_.size() >= LineEndLength && pending_[0].Hard == CR && std::exp(pending_[1].Logs[LF]) >= 0.5) {
                 cleanStart_ = PairProbability(0, CR, LF, 0.5) >= 0.9;
                 text_ += "\r\n";
-                Consume(2);
+                Consume(LineEndLength);
             } else {
                 text_ += static_cast<char>(pending_[0].Hard);
                 Consume(1);

@@ -1,11 +1,12 @@
 #pragma once
 
 // The arithmetic of soft decisions on characters: log-likelihoods of the 128
-// values of a character from its bits' ratios, the most likely value, and
-// the odds of a character against idle.
+// values of a character from its bits' ratios, and the most likely value.
 
 #include <array>
 #include <cmath>
+
+#include "CharacterFrame.h"
 
 namespace orbilog::modem::detail {
 
@@ -37,14 +38,6 @@ inline float FastLogBesselI0(float x) {
         return table[i] + w * (table[i + 1] - table[i]);
     }
     return x - 0.5f * std::log(6.2831853f * x) + 0.125f / x;
-}
-
-inline unsigned ParityOf(unsigned value) {
-    unsigned p = value & 0x7Fu;
-    p ^= p >> 4;
-    p ^= p >> 2;
-    p ^= p >> 1;
-    return p & 1u;
 }
 
 // Log-likelihoods (up to a common constant) of the 128 values from the
@@ -81,15 +74,6 @@ inline unsigned char MostLikelyValue(const float* llr) {
     }
     if (ones % 2 == 1 && weakest < 7) v ^= 1u << weakest;
     return static_cast<unsigned char>(v);
-}
-
-// The log-odds of a character (start bit, any of the 128 values, two stop
-// bits) against 11 bits of idle mark, from the 11 bits' ratios.
-inline double CharacterAgainstIdle(const float* llr11) {
-    const std::array<float, 128> scores = CharacterScores(llr11 + 1);
-    double allOnes = 0;
-    for (int b = 1; b <= 8; ++b) allOnes += 0.5 * llr11[b];
-    return -llr11[0] + LogSumExp(scores.data(), scores.size()) - std::log(128.0) - allOnes;
 }
 
 }  // namespace orbilog::modem::detail

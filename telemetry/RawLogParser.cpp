@@ -16,7 +16,6 @@
 namespace orbilog {
 namespace {
 
-constexpr std::size_t RowLength = 60;
 constexpr int MarkerLength = static_cast<int>(FrameHeaderMarker.size());
 
 // Characters from..from+count of the stamp; positions past its end read empty.

@@ -11,14 +11,16 @@
 
 #include "telemetry/FieldCheck.h"
 #include "telemetry/LeadingNumber.h"
+#include "telemetry/LogLayout.h"
 #include "telemetry/StatusFields.h"
 #include "telemetry/TelemetryStore.h"
 #include "telemetry/ValueTable.h"
 
 namespace orbilog::detail {
 
-inline constexpr int FieldsPerRow = 10;
-inline constexpr int FieldLength = 6;
+using orbilog::FieldLength;
+using orbilog::FieldsPerRow;
+
 // How one six-character field of a row reads.
 struct FieldReading {
     bool Good;

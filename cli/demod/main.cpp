@@ -66,7 +66,10 @@ constexpr const char* kUsage =
     "decoded, a WAV ends before its header says, or the log cannot be written\n"
     "(a line on standard error names it and the reason; from a file, nothing\n"
     "is written then), and when a live source fails midway (the server gone:\n"
-    "every line before it is written), 2 for wrong usage.\n";
+    "every line before it is written), 2 for wrong usage, 3 when the audio\n"
+    "holds no beacon that could be decoded: not one frame header or row (what\n"
+    "was received is written all the same, and a line on standard error says\n"
+    "so).\n";
 
 constexpr std::string_view Program = "orbilog-demod";
 
@@ -77,6 +80,15 @@ int Print(std::string_view text) { return orbilog::cli::Print(Program, text); }
 int InputError(const std::string& path, const std::string& reason) {
     std::cerr << "orbilog-demod: " << path << ": " << reason << "\n";
     return 1;
+}
+
+// The status once the log is out: 3, said on standard error, when not one
+// frame header or row came out of the audio.
+constexpr int NoBeacon = 3;
+int BeaconStatus(const std::string& path, const orbilog::modem::DemodStatistics& statistics) {
+    if (statistics.Headers > 0 || statistics.Rows > 0) return 0;
+    std::cerr << "orbilog-demod: " << path << ": no beacon could be decoded in the audio\n";
+    return NoBeacon;
 }
 
 struct Options {
@@ -164,12 +176,13 @@ int DemodulateFile(const Options& options) {
         });
     progress.Clear();
     if (!outcome.Ok) return InputError(options.Input, outcome.Reason);
-    const int status = options.Output.empty() ? Print(text) : WriteLog(options.Output, text);
+    const int written = !options.Output.empty() ? WriteLog(options.Output, text) : Print(text);
+    if (written != 0) return written;
     // After the log, as orbilog-decode says of a log cut short; it reads
     // this line to carry the cut into its own output and the archive.
-    if (status == 0 && !outcome.CutShort.empty())
+    if (!outcome.CutShort.empty())
         std::cerr << "orbilog-demod: " << options.Input << ": warning: " << outcome.CutShort << "\n";
-    return status;
+    return BeaconStatus(options.Input, outcome.Statistics);
 }
 
 int DemodulateStandardInput(const Options& options) {
@@ -200,15 +213,17 @@ int DemodulateStandardInput(const Options& options) {
             status = 1;
         } else if (!outcome.Ok) {
             status = InputError("-", outcome.Reason);
+        } else {
+            status = BeaconStatus("-", outcome.Statistics);
         }
     }
     if (file != stdout) {
-        if (std::fclose(file) != 0 && status == 0) {
+        if (std::fclose(file) != 0 && (status == 0 || status == NoBeacon)) {
             std::cerr << "orbilog-demod: write error: " << std::generic_category().message(errno) << "\n";
             status = 1;
         }
         std::error_code error;
-        if (status != 0) fs::remove(options.Output, error);
+        if (status != 0 && status != NoBeacon) fs::remove(options.Output, error);
     }
     return status;
 }

@@ -15,6 +15,8 @@ namespace orbilog::modem::sim {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// The loudest sample a station's recording level allows.
+constexpr double FullScale = 0.99;
 
 // A small generator of its own, so that a seed gives the same audio with any
 // standard library.
@@ -185,20 +187,88 @@ void PassFm(std::vector<float>& audio, double fs, const ChannelOptions& options,
 
 }  // namespace
 
+double RampGainDb(double seconds, double length, const ChannelOptions& options) {
+    if (options.RampSeconds <= 0) return 0;
+    const double edge = std::min(seconds, length - seconds);
+    if (edge >= options.RampSeconds) return 0;
+    return options.RampFromDb * (1 - std::max(edge, 0.0) / options.RampSeconds);
+}
+
 void PassChannel(std::vector<float>& audio, double sampleRate, const ChannelOptions& options) {
     Random random(options.Seed);
+    // The signal's power at its full level sets the noise, the carrier and the clicks.
+    const double power = MeanPower(audio);
+    double peak = 0;
+    for (float x : audio) peak = std::max(peak, static_cast<double>(std::abs(x)));
+    if (options.RampSeconds > 0 || options.QuietSeconds > 0) {
+        const double length = static_cast<double>(audio.size()) / sampleRate;
+        for (std::size_t n = 0; n < audio.size(); ++n)
+            audio[n] = static_cast<float>(audio[n] * std::pow(10.0, RampGainDb(static_cast<double>(n) / sampleRate, length, options) / 20));
+        const auto quiet = static_cast<std::size_t>(options.QuietSeconds * sampleRate);
+        audio.insert(audio.begin(), quiet, 0.0f);
+        audio.insert(audio.end(), quiet, 0.0f);
+    }
     if (!std::isnan(options.FmCnDb)) PassFm(audio, sampleRate, options, random);
     if (std::isfinite(options.EbN0Db)) {
-        const double eb = MeanPower(audio) / 1200.0;
+        const double eb = (options.RampSeconds > 0 || options.QuietSeconds > 0 ? power : MeanPower(audio)) / 1200.0;
         const double n0 = eb / std::pow(10.0, options.EbN0Db / 10);
         const double sigma = std::sqrt(n0 * sampleRate / 2);
         for (float& x : audio) x = static_cast<float>(x + sigma * random.Gauss());
+    }
+    if (options.CarrierHz > 0) {
+        const double amplitude = std::sqrt(2 * power * std::pow(10.0, options.CarrierDb / 10));
+        const double phase = 2 * Pi * random.Uniform();
+        for (std::size_t n = 0; n < audio.size(); ++n)
+            audio[n] = static_cast<float>(audio[n] + amplitude * std::sin(phase + 2 * Pi * options.CarrierHz * static_cast<double>(n) / sampleRate));
+    }
+    if (options.ClicksPerSecond > 0) {
+        // Poisson arrivals; each click a pulse that decays in about 0.1 ms,
+        // of either sign.
+        const double decay = std::exp(-1.0 / (1e-4 * sampleRate));
+        const double height = options.ClickLevel * peak;
+        double t = -std::log(1.0 - random.Uniform()) / options.ClicksPerSecond;
+        const double length = static_cast<double>(audio.size()) / sampleRate;
+        while (t < length) {
+            const double sign = random.Uniform() < 0.5 ? -1 : 1;
+            double v = sign * height;
+            for (auto n = static_cast<std::size_t>(t * sampleRate); n < audio.size() && std::abs(v) > 1e-3 * height; ++n) {
+                audio[n] = static_cast<float>(audio[n] + v);
+                v *= decay;
+            }
+            t += -std::log(1.0 - random.Uniform()) / options.ClicksPerSecond;
+        }
+    }
+    if (options.CarrierHz > 0 || options.ClicksPerSecond > 0) {
+        // The station sets its recording level so that the carrier or the
+        // clicks do not clip.
+        double loudest = 0;
+        for (float x : audio) loudest = std::max(loudest, static_cast<double>(std::abs(x)));
+        if (loudest > FullScale)
+            for (float& x : audio) x = static_cast<float>(x * FullScale / loudest);
     }
     for (float& x : audio) {
         double y = x + options.DcOffset;
         if (options.ClipDrive > 0) y = std::clamp(y * options.ClipDrive, -1.0, 1.0);
         x = static_cast<float>(y);
     }
+}
+
+// The frames (a header and the lines up to the next) all of whose
+// characters the ramp leaves at or above the given Eb/N0.
+int FramesAbove(std::string_view text, const BeaconOptions& beacon, const ChannelOptions& channel,
+                std::size_t samples, double ebn0) {
+    const std::vector<double> times = CharacterTimes(text, beacon);
+    const double length = static_cast<double>(samples) / beacon.SampleRate;
+    int count = 0;
+    bool inFrame = false, above = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((i == 0 || text[i - 1] == '\n') && text.substr(i).starts_with("UOSAT-2")) {
+            count += inFrame && above;
+            inFrame = above = true;
+        }
+        above = above && channel.EbN0Db + RampGainDb(times[i], length, channel) >= ebn0;
+    }
+    return count + (inFrame && above);
 }
 
 bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon, ChannelOptions& channel) {
@@ -209,6 +279,13 @@ bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon
     else if (name == "--dc") channel.DcOffset = value;
     else if (name == "--clip") channel.ClipDrive = value;
     else if (name == "--fm") channel.FmCnDb = value;
+    else if (name == "--cn0") channel.FmCnDb = value - 10 * std::log10(15000.0);
+    else if (name == "--clicks") channel.ClicksPerSecond = value;
+    else if (name == "--click-level") channel.ClickLevel = value;
+    else if (name == "--carrier") channel.CarrierHz = value;
+    else if (name == "--carrier-db") channel.CarrierDb = value;
+    else if (name == "--quiet") channel.QuietSeconds = value;
+    else if (name == "--ramp") channel.RampSeconds = value;
     else if (name == "--deemph") channel.DeemphasisMicroseconds = value;
     else if (name == "--level") beacon.Amplitude = value;
     else if (name == "--gaps") beacon.CharGapChance = value;
@@ -225,7 +302,8 @@ bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon
 bool FileFormNamed(std::string_view name, FileForm& form) {
     static constexpr std::pair<std::string_view, FileForm> names[] = {
         {"wav16", FileForm::Wav16}, {"wav8", FileForm::Wav8},       {"wavf", FileForm::WavFloat},
-        {"flac", FileForm::Flac},   {"ogg", FileForm::Ogg},         {"mp3", FileForm::Mp3},
+        {"flac", FileForm::Flac},   {"ogg", FileForm::Ogg},         {"ogg-lowest", FileForm::OggLowest},
+        {"mp3", FileForm::Mp3},
         {"mp3-noxing", FileForm::Mp3NoXing}, {"mp3-id3", FileForm::Mp3Id3}, {"s16", FileForm::RawS16},
         {"u8", FileForm::RawU8},    {"f32", FileForm::RawF32},
     };
@@ -262,7 +340,7 @@ bool WriteBytes(const std::string& path, const void* data, std::size_t size, std
 }
 
 bool WriteSndfile(const std::string& path, const std::vector<float>& audio, int rate, int format, int channels,
-                  std::string& reason) {
+                  std::string& reason, double quality = -1) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -274,6 +352,7 @@ bool WriteSndfile(const std::string& path, const std::vector<float>& audio, int 
     }
     // Samples beyond -1..1 are clipped, not wrapped.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (quality >= 0) sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     // In blocks: libvorbis does not take a whole recording in one call.
     const auto frames = static_cast<sf_count_t>(audio.size() / static_cast<std::size_t>(channels));
     bool ok = true;
@@ -357,6 +436,8 @@ bool WriteRecording(const std::string& path, const std::vector<float>& audio, in
         case FileForm::WavFloat: return WriteSndfile(path, audio, sampleRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, reason);
         case FileForm::Flac: return WriteSndfile(path, audio, sampleRate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, channels, reason);
         case FileForm::Ogg: return WriteSndfile(path, audio, sampleRate, SF_FORMAT_OGG | SF_FORMAT_VORBIS, channels, reason);
+        case FileForm::OggLowest:
+            return WriteSndfile(path, audio, sampleRate, SF_FORMAT_OGG | SF_FORMAT_VORBIS, channels, reason, 0.0);
         case FileForm::Mp3: return WriteMp3(path, audio, sampleRate, channels, true, false, reason);
         case FileForm::Mp3NoXing: return WriteMp3(path, audio, sampleRate, channels, false, false, reason);
         case FileForm::Mp3Id3: return WriteMp3(path, audio, sampleRate, channels, true, true, reason);

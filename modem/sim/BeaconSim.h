@@ -54,8 +54,34 @@ struct ChannelOptions {
     // a 15 kHz IF filter, a discriminator and de-emphasis. Off when NaN.
     double FmCnDb = std::numeric_limits<double>::quiet_NaN();
     double DeemphasisMicroseconds = 75;
+    // Clicks: impulses at random times, this many a second on average, each
+    // a pulse of about 0.1 ms whose peak is ClickLevel times the signal's.
+    double ClicksPerSecond = 0;
+    double ClickLevel = 10;
+    // A steady carrier (a heterodyne, a birdie) at CarrierHz, CarrierDb
+    // above the signal's mean power. Off when CarrierHz is 0.
+    double CarrierHz = 0;
+    double CarrierDb = 0;
+    // A pass rising out of the noise and falling back into it: QuietSeconds
+    // of noise alone before and after the signal, which rises from
+    // RampFromDb to its full level over RampSeconds and falls likewise at
+    // its end. The noise stays as EbN0Db sets it for the full level. Off
+    // when RampSeconds is 0.
+    double QuietSeconds = 0;
+    double RampSeconds = 0;
+    double RampFromDb = -30;
     std::uint64_t Seed = 1;
 };
+
+// The gain, in dB against the full level, of the ramp at a time from the
+// start of the beacon's audio of the given length.
+double RampGainDb(double seconds, double length, const ChannelOptions& options);
+
+// How many frames (a header and the lines up to the next) of text lie
+// wholly where the channel's ramp leaves the signal at least ebn0 dB Eb/N0,
+// for the beacon's audio of the given samples.
+int FramesAbove(std::string_view text, const BeaconOptions& beacon, const ChannelOptions& channel, std::size_t samples,
+                double ebn0);
 
 // Passes audio through the channel in place.
 void PassChannel(std::vector<float>& audio, double sampleRate, const ChannelOptions& options);
@@ -65,6 +91,7 @@ double MeanPower(const std::vector<float>& audio);
 
 enum class FileForm {
     Wav16, Wav8, WavFloat, Flac, Ogg,
+    OggLowest,  // Ogg Vorbis at the encoder's lowest quality
     Mp3, Mp3NoXing, Mp3Id3,  // CBR MP3: with its Xing tag, without it, with an ID3v2 tag in front
     RawS16, RawU8, RawF32,
 };
@@ -74,12 +101,13 @@ enum class FileForm {
 bool WriteRecording(const std::string& path, const std::vector<float>& audio, int sampleRate, FileForm form,
                     std::string& reason, int channels = 1);
 
-// The form named "wav16", "wav8", "wavf", "flac", "ogg", "mp3", "mp3-noxing",
-// "mp3-id3", "s16", "u8", "f32"; false for another name.
+// The form named "wav16", "wav8", "wavf", "flac", "ogg", "ogg-lowest", "mp3",
+// "mp3-noxing", "mp3-id3", "s16", "u8", "f32"; false for another name.
 // Sets the beacon's or the channel's setting that an option of the
 // simulator's tools names to value: --rate, --ebn0, --tilt, --clock (percent),
-// --dc, --clip, --fm, --deemph, --level, --gaps, --lead, --seed. False for
-// any other name.
+// --dc, --clip, --fm, --cn0 (C/N0 in dB-Hz of the FM link), --deemph,
+// --level, --gaps, --lead, --clicks, --click-level, --carrier, --carrier-db,
+// --quiet, --ramp, --seed. False for any other name.
 bool SetChannelOption(std::string_view name, double value, BeaconOptions& beacon, ChannelOptions& channel);
 
 bool FileFormNamed(std::string_view name, FileForm& form);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "RECEIVED has: fields right wrong-passing headers found.\n"
     "\n"
     "  --rate HZ        sample rate (48000)\n"
-    "  --form FORM      wav16 wav8 wavf flac ogg mp3 mp3-noxing mp3-id3 s16 u8 f32 (wav16)\n"
+    "  --form FORM      wav16 wav8 wavf flac ogg ogg-lowest mp3 mp3-noxing mp3-id3 s16 u8 f32 (wav16)\n"
     "  --ebn0 DB        white noise at this Eb/N0 (none)\n"
     "  --tilt DB        the 2400 Hz tone this much stronger (weaker when negative)\n"
     "  --clock PCT      the beacon's clock this many percent fast (slow when negative)\n"
@@ -40,6 +41,14 @@ constexpr const char* kUsage =
     "  --level A        amplitude of the 1200 Hz tone (0.5)\n"
     "  --gaps P         chance of a short idle after any character (0)\n"
     "  --lead S         seconds of idle before the first character (0.4)\n"
+    "  --cn0 DBHZ       an FM link at this C/N0 in dB-Hz\n"
+    "  --clicks RATE    impulses, this many a second on average\n"
+    "  --click-level X  each click's peak, times the signal's peak (10)\n"
+    "  --carrier HZ     a steady carrier at this frequency\n"
+    "  --carrier-db DB  the carrier this many dB above the signal's mean power (0)\n"
+    "  --quiet S        seconds of noise alone before and after the signal\n"
+    "  --ramp S         the signal rising from -30 dB over S seconds at its start, and falling at its end\n"
+    "  --frames-above DB  also print how many frames lie wholly where the signal is at least DB Eb/N0\n"
     "  --stereo MODE    two channels: same, left (right silent), noisy (right noise only)\n"
     "  --seed S         the seed of the channel's noise\n"
     "  --help           this text\n";
@@ -78,6 +87,7 @@ int main(int argc, char** argv) {
     ChannelOptions channel;
     FileForm form = FileForm::Wav16;
     std::string stereo;
+    double framesAbove = std::numeric_limits<double>::quiet_NaN();
     const char* in = nullptr;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -89,6 +99,10 @@ int main(int argc, char** argv) {
         else if (arg == "--form" && more) {
             if (!FileFormNamed(argv[++i], form)) return Usage();
         } else if (arg == "--stereo" && more) stereo = argv[++i];
+        else if (arg == "--frames-above" && more && Number(argv[i + 1], v)) {
+            framesAbove = v;
+            ++i;
+        }
         else if (more && arg.starts_with("--") && Number(argv[i + 1], v)) {
             ++i;
             if (!SetChannelOption(arg, v, beacon, channel)) return Usage();
@@ -97,7 +111,9 @@ int main(int argc, char** argv) {
         else return Usage();
     }
     if (!in || !out) return Usage();
-    std::vector<float> audio = ModulateBeacon(ReadAll(in), beacon);
+    const std::string text = ReadAll(in);
+    std::vector<float> audio = ModulateBeacon(text, beacon);
+    if (!std::isnan(framesAbove)) std::printf("%d\n", FramesAbove(text, beacon, channel, audio.size(), framesAbove));
     PassChannel(audio, beacon.SampleRate, channel);
     int channels = 1;
     if (!stereo.empty()) {

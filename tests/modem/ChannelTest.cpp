@@ -26,6 +26,14 @@ struct Condition {
     double FmCnDb = std::numeric_limits<double>::quiet_NaN();
     double RightAtLeast = 1.0;  // share of the sent log's passing fields
     bool AllHeaders = true;
+    double Clicks = 0;       // a second, at 10 times the signal's peak
+    double CarrierHz = 0;    // a steady carrier
+    double CarrierDb = 0;    // above the signal
+    // A pass rising out of noise over RampSeconds after QuietSeconds of noise
+    // alone, and falling back likewise: every frame that lies wholly above
+    // 8 dB Eb/N0 is found.
+    double QuietSeconds = 0;
+    double RampSeconds = 0;
 };
 
 constexpr double Clean = std::numeric_limits<double>::infinity();
@@ -47,12 +55,22 @@ TEST_P(ChannelTest, FieldsRightAndNoneWrongYetPassing) {
     channel.DcOffset = c.Dc;
     channel.ClipDrive = c.Clip;
     channel.FmCnDb = c.FmCnDb;
+    channel.ClicksPerSecond = c.Clicks;
+    channel.CarrierHz = c.CarrierHz;
+    channel.CarrierDb = c.CarrierDb;
+    channel.QuietSeconds = c.QuietSeconds;
+    channel.RampSeconds = c.RampSeconds;
     const sim::FieldScore score = sim::ScoreFields(sent, Demodulate(sent, beacon, channel));
     ASSERT_EQ(score.Fields, 350);
     EXPECT_GE(static_cast<double>(score.Right), c.RightAtLeast * static_cast<double>(score.Fields));
     EXPECT_EQ(score.WrongPassing, 0);
     if (c.AllHeaders) {
         EXPECT_EQ(score.HeadersFound, score.Headers);
+    }
+    if (c.RampSeconds > 0) {
+        const int above = sim::FramesAbove(sent, beacon, channel, sim::ModulateBeacon(sent, beacon).size(), 8);
+        EXPECT_GE(above, 3);
+        EXPECT_GE(score.HeadersFound, above);
     }
 }
 
@@ -69,6 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Condition{"Noise12dBMarkStronger", 48000, 12, 6, 0, false, true, 0, 0, NAN, 0.99},
                       Condition{"Noise12dBPhaseJumps", 48000, 12, 0, 0, false, false, 0, 0, NAN, 0.99},
                       Condition{"FmLink12dB", 32000, Clean, 0, 0, false, true, 0, 0, 12, 0.99},
+                      Condition{.Name = "Clicks", .Rate = 48000, .EbN0Db = Clean, .RightAtLeast = 0.93, .AllHeaders = false,
+                                .Clicks = 10},
+                      Condition{.Name = "CarrierNextToMark", .Rate = 48000, .EbN0Db = Clean, .CarrierHz = 2450, .CarrierDb = 10},
+                      Condition{.Name = "CarrierBetweenTones", .Rate = 22050, .EbN0Db = Clean, .CarrierHz = 1800, .CarrierDb = 10},
+                      Condition{.Name = "CarrierInNoise10dB", .Rate = 48000, .EbN0Db = 10, .RightAtLeast = 0.99, .CarrierHz = 1000,
+                                .CarrierDb = 10},
+                      Condition{.Name = "Rate8kNoise10dB", .Rate = 8000, .EbN0Db = 10, .RightAtLeast = 0.99},
+                      Condition{.Name = "RisingPass", .Rate = 16000, .EbN0Db = 14, .RightAtLeast = 0.5, .AllHeaders = false,
+                                .QuietSeconds = 10, .RampSeconds = 4},
+                      // Near the threshold.
+                      Condition{.Name = "Noise6_5dB", .Rate = 48000, .EbN0Db = 6.5, .RightAtLeast = 0.9, .AllHeaders = false},
                       // Deep in the noise most fields are lost; none may be made up.
                       Condition{"Noise6dB", 48000, 6, 0, 0, false, true, 0, 0, NAN, 0.5, false},
                       Condition{"Noise4dB", 48000, 4, 0, 0, false, true, 0, 0, NAN, 0, false}),

@@ -232,6 +232,45 @@ TEST(DemodCliTest, ACutOggOrMp3IsDemodulatedAsFarAsItGoes) {
         const std::size_t lastLine = cut.out.rfind("\r\n", cut.out.size() - 3);
         ASSERT_NE(lastLine, std::string::npos);
         EXPECT_EQ(full.out.substr(0, lastLine), cut.out.substr(0, lastLine));
+
+// Audio with no beacon in it, noise alone or noise and a loud carrier: the
+// log as received, status 3 and one line that says so, from a file and
+// from a pipe; with -o the log stays.
+TEST(DemodCliTest, NoBeaconSaysSoWithStatus3) {
+    TempLog folder("");
+    const std::string dir = folder.folder();
+    // The idle tone's power sets the noise's and the carrier's level; the
+    // tone itself is taken out again.
+    sim::BeaconOptions beacon;
+    beacon.LeadSeconds = 3;
+    const std::vector<float> tone = sim::ModulateBeacon("", beacon);
+    std::vector<float> noise = tone;
+    sim::ChannelOptions channel;
+    channel.EbN0Db = 6;
+    channel.CarrierHz = 1500;
+    channel.CarrierDb = 10;
+    sim::PassChannel(noise, 48000, channel);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] -= tone[i];
+    std::string reason;
+    ASSERT_TRUE(sim::WriteRecording(dir + "/noise.wav", noise, 48000, sim::FileForm::Wav16, reason)) << reason;
+    ASSERT_TRUE(sim::WriteRecording(dir + "/noise.s16", noise, 48000, sim::FileForm::RawS16, reason)) << reason;
+    const struct {
+        std::vector<std::string> Args;
+        std::string Input;
+        std::string Named;
+    } cases[] = {{{"noise.wav"}, "/dev/null", "noise.wav"},
+                 {{"--rate", "48000", "-"}, dir + "/noise.s16", "-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Named);
+        const Outcome run = RunDemod(c.Args, c.Input, dir);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "orbilog-demod: " + c.Named + ": no beacon could be decoded in the audio\n");
+        EXPECT_EQ(run.out.find("UOSAT-2"), std::string::npos);
+        std::vector<std::string> toFile = c.Args;
+        toFile.insert(toFile.begin(), {"-o", "noise.log"});
+        const Outcome written = RunDemod(toFile, c.Input, dir);
+        EXPECT_EQ(written.status, 3);
+        EXPECT_EQ(orbilog::testing::ReadBytes(dir + "/noise.log"), run.out);
     }
 }
 

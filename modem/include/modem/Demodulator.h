@@ -61,6 +61,7 @@ struct DemodCharacter {
 struct DemodTuning {
     int ResamplerQuality = 1;
     bool BandPass = true;
+    bool NotchCarriers = true;
     double LoopGain = 0.15;
     bool Coherent = true;
     bool RumbleNoise = false;

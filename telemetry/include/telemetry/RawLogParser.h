@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "telemetry/LogLayout.h"
 #include "telemetry/StatusFields.h"
 #include "telemetry/TelemetryStore.h"
 
@@ -21,9 +22,6 @@ struct LoadOutcome {
     Kind Result = Kind::Complete;
     std::string Reason;  // the system's reason when Result is CannotRead; why a source ended early
 };
-
-// The frame header marker: "UOSAT-2" and eleven blanks.
-inline constexpr std::string_view FrameHeaderMarker = "UOSAT-2           ";
 
 namespace detail {
 class RowDecodeSession;
