@@ -30,7 +30,7 @@ struct Window : TestWindow {
         Menu().SetWarningSink([this](const QString& text) { ChartWarnings.append(text); });
         Show();
     }
-    ChartMenu& Menu() { return Form->ChartContextMenu(); }
+    ChartMenu& Menu() { return Form->View().ChartContextMenu(); }
     // The answer of the next save dialog: a file in the folder and a type.
     void Answer(const QString& name, int type) { Dialogs->Answers.push_back({{Folder.filePath(name)}, type}); }
     // What the last dialog offered.

@@ -63,8 +63,8 @@ class HistoryTest : public QObject {
 
     // The history window of the archive of both passes, shown and laid out.
     HistoryWindow& ShowHistory(TestWindow& window) {
-        if (!window.Form->OpenArchive(archive_)) qFatal("the archive does not open");
-        HistoryWindow& history = *window.Form->History();
+        if (!window.Form->Archive().OpenArchive(archive_)) qFatal("the archive does not open");
+        HistoryWindow& history = *window.Form->Archive().History();
         history.resize(1200, 800);
         if (!QTest::qWaitForWindowExposed(&history)) qFatal("the history window does not show");
         QTest::qWait(20);  // laid out at the new size
@@ -104,12 +104,12 @@ private slots:
         }
         const QByteArray before = FileBytes(path);
         TestWindow window;
-        window.Form->OpenLog(path);
-        QCOMPARE(window.Form->History() != nullptr, opens);
+        window.Form->Opening().OpenLog(path);
+        QCOMPARE(window.Form->Archive().History() != nullptr, opens);
         QCOMPARE(window.Warnings.size(), opens ? 0 : 1);
         if (opens) {
-            QCOMPARE(window.Form->History()->List().RowCount(), 2);
-            QCOMPARE(window.Form->History()->windowTitle(),
+            QCOMPARE(window.Form->Archive().History()->List().RowCount(), 2);
+            QCOMPARE(window.Form->Archive().History()->windowTitle(),
                      QStringLiteral("Orbilog History \u2014 ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
             QSettings settings;
             QCOMPARE(RecentLogs(settings).Paths().value(0), QFileInfo(path).absoluteFilePath());
@@ -125,22 +125,22 @@ private slots:
     // starting in the folder of the file opened last.
     void openArchiveAsksInTheLastFolder() {
         TestWindow window;
-        window.Form->OpenLog(first_);
+        window.Form->Opening().OpenLog(first_);
         window.Dialogs->Shown.clear();
         window.Dialogs->Answers.push_back({{archive_}, 0});
-        window.Form->OpenArchiveAction->trigger();
+        window.Form->Archive().OpenArchiveAction->trigger();
         QCOMPARE(window.Dialogs->Shown.size(), 1);
         const ScriptedDialogs::Asked& asked = window.Dialogs->Shown.front();
         QCOMPARE(asked.Kind, FileDialogs::Kind::OpenFile);
         QCOMPARE(Described(asked), QStringLiteral("Open Archive: Archives (*.db) *.db | All Files (*.*) *"));
         QCOMPARE(asked.Request.Folder, QFileInfo(first_).absolutePath());
-        QVERIFY(window.Form->History() != nullptr);
+        QVERIFY(window.Form->Archive().History() != nullptr);
     }
 
     void trendFollowsTheChannelAndShowsEveryFrameOfAPass() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         history.resize(1200, 800);
         TrendChart& chart = history.Chart();
         archive::ArchiveReader reader(archive_.toStdString());
@@ -167,8 +167,8 @@ private slots:
     // Another channel is charted over the span shown; another archive is shown whole.
     void anotherChannelKeepsTheSpanShown() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         TrendChart& chart = history.Chart();
         const auto passes = history.Archive()->Passes();
         chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp) - 60, static_cast<double>(*passes[1].LastStamp));
@@ -181,14 +181,14 @@ private slots:
         QCOMPARE(chart.To(), to);
         QCOMPARE(chart.EndShown() - chart.FirstShown(), std::size_t{20});
 
-        QVERIFY(window.Form->OpenArchive(archive_));
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
         QVERIFY(!chart.Zoomed());
     }
 
     void listIsFilteredByDate() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        PassList& list = window.Form->History()->List();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        PassList& list = window.Form->Archive().History()->List();
         QCOMPARE(list.TextAt(0, PassList::Date), QStringLiteral("15.07.1988"));
         QCOMPARE(list.TextAt(1, PassList::Frames), QStringLiteral("20"));
         list.Table()->sortByColumn(PassList::Frames, Qt::DescendingOrder);
@@ -225,8 +225,8 @@ private slots:
             QCOMPARE(archive::AddLogsToArchive(path.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
         }
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(path));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(path));
+        HistoryWindow& history = *window.Form->Archive().History();
         if (from.isValid()) {
             history.List().From()->setDate(from);
             history.List().To()->setDate(to);
@@ -253,8 +253,8 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(int, rows);
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         QVERIFY(QTest::qWaitForWindowExposed(&history));
         PassList& list = history.List();
         QDateEdit* box = from ? list.From() : list.To();
@@ -267,8 +267,8 @@ private slots:
 
     void aPassOpensInTheMainWindowOrAsArchivedValues() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         QStringList questions;
         bool answer = false;
         history.SetQuestion([&](const QString& text) {
@@ -280,7 +280,7 @@ private slots:
         history.OpenPass(passes[0].Id);
         QCOMPARE(QString::fromStdString(window.Store->LogPath), first_);
         QCOMPARE(window.Store->CurrentFrame, std::int16_t{11});
-        QVERIFY(window.Form->ChannelButtons[46]->isChecked());
+        QVERIFY(window.Form->View().ChannelButtons[46]->isChecked());
         QVERIFY(questions.isEmpty());
 
         // The log gone: asked first; no, then yes.
@@ -312,9 +312,9 @@ private slots:
         const QString archive = own.filePath(QStringLiteral("archive.db"));
         QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive));
+        QVERIFY(window.Form->Archive().OpenArchive(archive));
         const QString missing = own.filePath(QStringLiteral("missing.raw"));
-        AddLogsRun* run = window.Form->AddLogs(
+        AddLogsRun* run = window.Form->Archive().AddLogs(
             archive, {first_.toStdString(), second_.toStdString(), missing.toStdString()});
         QString summary, details;
         run->SetSummarySink([&](const QString& s, const QString& d) {
@@ -326,7 +326,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!summary.isEmpty(), 30000);
         QCOMPARE(summary, QStringLiteral("1 added, 1 already there, 1 could not be read"));
         QVERIFY(details.contains(missing));
-        QCOMPARE(window.Form->History()->List().RowCount(), 2);
+        QCOMPARE(window.Form->Archive().History()->List().RowCount(), 2);
     }
 
     // An archive of the layout before kept each log's path as it was given:
@@ -364,8 +364,8 @@ private slots:
         }
 
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive));
+        HistoryWindow& history = *window.Form->Archive().History();
         QStringList questions;
         history.SetQuestion([&](const QString& text) {
             questions << text;
@@ -403,7 +403,7 @@ private slots:
         TestWindow window;
         SeenBox seen;
         AnswerMessageBox(window.Form.get(), QStringLiteral("OK"), &seen);
-        QPointer<AddLogsRun> run = window.Form->AddLogs(archive, {first_.toStdString(), missing.toStdString()});
+        QPointer<AddLogsRun> run = window.Form->Archive().AddLogs(archive, {first_.toStdString(), missing.toStdString()});
         QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 30000);
         if (refused) {
             QCOMPARE(seen.Icon, QMessageBox::Warning);
@@ -452,14 +452,14 @@ private slots:
         TestWindow window;
         if (archiveOpen) {
             QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
-            QVERIFY(window.Form->OpenArchive(archive));
+            QVERIFY(window.Form->Archive().OpenArchive(archive));
         } else {
-            window.Form->OpenLog(own.filePath(QStringLiteral("logs/first.raw")));
+            window.Form->Opening().OpenLog(own.filePath(QStringLiteral("logs/first.raw")));
         }
         window.Dialogs->Shown.clear();
         // Every dialog starts where Open would: in the folder of the file opened last.
         const QString last = archiveOpen ? QFileInfo(archive).absolutePath() : own.filePath(QStringLiteral("logs"));
-        QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->History()) : window.Form.get();
+        QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->Archive().History()) : window.Form.get();
         if (!archiveOpen) window.Dialogs->Answers.push_back({button.isEmpty() ? QStringList() : QStringList{archive}, 0});
         if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
         if (button == u"A Folder…") window.Dialogs->Answers.push_back({{own.filePath(QStringLiteral("logs"))}, 0});
@@ -467,7 +467,7 @@ private slots:
         SeenBox question;
         AnswerMessageBox(owner, button.isEmpty() ? QStringLiteral("Cancel") : button, &question);
 
-        (archiveOpen ? window.Form->History()->AddLogsAction : window.Form->AddLogsAction)->trigger();
+        (archiveOpen ? window.Form->Archive().History()->AddLogsAction : window.Form->Archive().AddLogsAction)->trigger();
         QStringList asked;
         for (const ScriptedDialogs::Asked& dialog : window.Dialogs->Shown) {
             asked.append(Described(dialog));
@@ -486,9 +486,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
         QCOMPARE(told, summary);
         // A new archive opens in the history window; an open one shows what was added.
-        QVERIFY(window.Form->History() != nullptr);
-        QCOMPARE(QString::fromStdString(window.Form->History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
-        QTRY_COMPARE(window.Form->History()->List().RowCount(), 2);
+        QVERIFY(window.Form->Archive().History() != nullptr);
+        QCOMPARE(QString::fromStdString(window.Form->Archive().History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
+        QTRY_COMPARE(window.Form->Archive().History()->List().RowCount(), 2);
     }
 
     // A value marked, then another pass chosen in the list: the value's
@@ -532,8 +532,8 @@ private slots:
         QFETCH(int, pass);
         QTemporaryDir own;
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         TrendChart& chart = history.Chart();
         const auto passes = history.Archive()->Passes();
         if (zoom == "second pass")
@@ -581,7 +581,7 @@ private slots:
 
         QTest::keyClick(&chart, Qt::Key_Return);
         QCOMPARE(QString::fromStdString(window.Store->LogPath), second_);
-        QVERIFY(window.Form->ChannelButtons[46]->isChecked());
+        QVERIFY(window.Form->View().ChannelButtons[46]->isChecked());
 
         chart.ShowSpan(static_cast<double>(*passes[0].FirstStamp), static_cast<double>(*passes[0].LastStamp));
         QTest::mouseDClick(chart.viewport(), Qt::LeftButton, {}, chart.ItemPosition(chart.FirstShown() + 5).toPoint());

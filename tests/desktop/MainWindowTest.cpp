@@ -81,24 +81,24 @@ private slots:
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog"));
         QVERIFY(!form.windowIcon().isNull());
-        QCOMPARE(form.ChannelNames[0]->text(), QStringLiteral("Solar Array -Y current"));
-        QCOMPARE(form.UnitLabels[1]->text(), QStringLiteral("µT"));
-        QCOMPARE(form.UnitLabels[11]->text(), QStringLiteral("°C"));
-        QCOMPARE(form.ChannelNames[31]->text(), QStringLiteral(" -10V Line Current"));
-        QCOMPARE(form.ChannelNames[59]->text(), QStringLiteral("CCD Camera Temp"));
-        for (int ch : {4, 9, 12}) QVERIFY(form.UnitLabels[ch]->text().isEmpty());
-        QCOMPARE(form.StripCaptions[1]->text(), QStringLiteral("first frame:"));
+        QCOMPARE(form.View().ChannelNames[0]->text(), QStringLiteral("Solar Array -Y current"));
+        QCOMPARE(form.View().UnitLabels[1]->text(), QStringLiteral("µT"));
+        QCOMPARE(form.View().UnitLabels[11]->text(), QStringLiteral("°C"));
+        QCOMPARE(form.View().ChannelNames[31]->text(), QStringLiteral(" -10V Line Current"));
+        QCOMPARE(form.View().ChannelNames[59]->text(), QStringLiteral("CCD Camera Temp"));
+        for (int ch : {4, 9, 12}) QVERIFY(form.View().UnitLabels[ch]->text().isEmpty());
+        QCOMPARE(form.View().StripCaptions[1]->text(), QStringLiteral("first frame:"));
 
         QCOMPARE(form.findChildren<QLineEdit*>().size(), 60 + 5 + 2);
         for (const QString& text : AllBoxTexts(form)) QVERIFY(text.isEmpty());
         for (const QLineEdit* box : form.findChildren<QLineEdit*>()) QVERIFY(box->isReadOnly());
-        QVERIFY(form.ChartFrame->title().isEmpty());
-        QCOMPARE(form.Chart().RowCount(), 0);
+        QVERIFY(form.View().ChartFrame->title().isEmpty());
+        QCOMPARE(form.View().Chart().RowCount(), 0);
 
         // One exclusive group of 60 buttons, none chosen.
-        QCOMPARE(form.ChannelButtons[0]->group()->buttons().size(), 60);
-        QVERIFY(form.ChannelButtons[0]->group()->exclusive());
-        QVERIFY(form.ChannelButtons[0]->group()->checkedButton() == nullptr);
+        QCOMPARE(form.View().ChannelButtons[0]->group()->buttons().size(), 60);
+        QVERIFY(form.View().ChannelButtons[0]->group()->exclusive());
+        QVERIFY(form.View().ChannelButtons[0]->group()->checkedButton() == nullptr);
 
         // The menu bar: File with Open, the archive's entries, Follow, Save Decoded Log, Listen and Exit (no
         // recent log yet), Digital Status hidden, Info.
@@ -108,13 +108,13 @@ private slots:
         QList<QAction*> fileEntries;
         for (QAction* entry : form.FileMenu->actions())
             if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
-        QCOMPARE(fileEntries, (QList<QAction*>{form.OpenAction, form.OpenArchiveAction, form.AddLogsAction,
-                                                form.FollowAction, form.SaveDecodedAction, form.ListenAction,
+        QCOMPARE(fileEntries, (QList<QAction*>{form.Opening().OpenAction, form.Archive().OpenArchiveAction, form.Archive().AddLogsAction,
+                                                form.Following().FollowAction, form.Opening().SaveDecodedAction, form.Listen().ListenAction,
                                                 form.ExitAction}));
-        QVERIFY(!form.FollowAction->isEnabled());  // until a log is open
-        QVERIFY(!form.SaveDecodedAction->isEnabled());  // until a recording is open
-        QCOMPARE(form.OpenAction->text(), QStringLiteral("&Open"));
-        QCOMPARE(form.FollowAction->text(), QStringLiteral("&Follow"));
+        QVERIFY(!form.Following().FollowAction->isEnabled());  // until a log is open
+        QVERIFY(!form.Opening().SaveDecodedAction->isEnabled());  // until a recording is open
+        QCOMPARE(form.Opening().OpenAction->text(), QStringLiteral("&Open"));
+        QCOMPARE(form.Following().FollowAction->text(), QStringLiteral("&Follow"));
         QCOMPARE(form.ExitAction->text(), QStringLiteral("E&xit"));
         QVERIFY(!form.DigitalStatusAction->isVisible());
         QVERIFY(form.InfoAction->isVisible());
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(form.maximumSize().width() > form.DefaultSize().width());
         QVERIFY(form.minimumSize().height() < form.DefaultSize().height() / 2);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.FirstTimeBox));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.View().FirstTimeBox));
     }
 
     void placement_data() {
@@ -168,17 +168,17 @@ private slots:
 
         CheckOpenDialog(*w.Dialogs, Documents());
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(form.DateBox->text(), QStringLiteral("15.07.1988"));
-        QCOMPARE(form.FirstTimeBox->text(), QStringLiteral("09:30:12"));
-        QCOMPARE(form.LastTimeBox->text(), QStringLiteral("09:30:12"));
-        QCOMPARE(form.FrameCountBox->text(), QStringLiteral("1 records"));
-        QCOMPARE(form.ValueCountsBox->text(), QStringLiteral("10 good / 0 bad values"));
-        QCOMPARE(form.RowCountsBox->text(), QStringLiteral("1 good / 0 bad raws"));
-        QCOMPARE(form.PathBox->text(), path);
+        QCOMPARE(form.View().DateBox->text(), QStringLiteral("15.07.1988"));
+        QCOMPARE(form.View().FirstTimeBox->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.View().LastTimeBox->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.View().FrameCountBox->text(), QStringLiteral("1 records"));
+        QCOMPARE(form.View().ValueCountsBox->text(), QStringLiteral("10 good / 0 bad values"));
+        QCOMPARE(form.View().RowCountsBox->text(), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(form.View().PathBox->text(), path);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 pass.raw"));
         const QStringList values{"-917.7", "-54.64", "0", "6.35", "0.5", "1.23", "0", "9.99", "1", "0.07"};
-        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.ValueBoxes[ch]->text(), values[ch]);
-        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.ValueBoxes[ch]->text().isEmpty());
+        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.View().ValueBoxes[ch]->text(), values[ch]);
+        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.View().ValueBoxes[ch]->text().isEmpty());
         QCOMPARE(w.Store->CurrentFrame, std::int16_t{0});
         QCOMPARE(w.Store->FrameLabels[0], std::string("09:30:12"));
         QCOMPARE(w.Store->FrameRecords[0][1], -54.64f);
@@ -238,7 +238,7 @@ private slots:
                                          {Header(QStringLiteral("880715 093012")), Header(QStringLiteral("880715 093016"))});
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("blocked.raw.ana")));
         w.Open(blocked);
-        QCOMPARE(w.Form->FrameCountBox->text(), QStringLiteral("2 records"));
+        QCOMPARE(w.Form->View().FrameCountBox->text(), QStringLiteral("2 records"));
         QVERIFY(w.Warnings.isEmpty());
 
         // A cancelled dialog creates nothing.
@@ -289,9 +289,9 @@ private slots:
         QVERIFY2(w.Warnings[0].contains(expected), qPrintable(w.Warnings[0]));
         QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.Warnings[0]));
         QVERIFY(w.Form->DigitalStatusAction->isVisible());
-        if (kind == "long") QCOMPARE(w.Form->FrameCountBox->text(), QStringLiteral("501 records"));
-        QCOMPARE(w.Form->RecentActions[0]->isVisible(), recent);
-        QCOMPARE(w.Form->PathBox->text(), read ? path : QString());
+        if (kind == "long") QCOMPARE(w.Form->View().FrameCountBox->text(), QStringLiteral("501 records"));
+        QCOMPARE(w.Form->Opening().RecentActions[0]->isVisible(), recent);
+        QCOMPARE(w.Form->View().PathBox->text(), read ? path : QString());
         QCOMPARE(w.Form->windowTitle(), read ? QStringLiteral("Orbilog \u2014 ") + QFileInfo(path).fileName()
                                              : QStringLiteral("Orbilog"));
     }
@@ -305,7 +305,7 @@ private slots:
         auto store = std::make_unique<TelemetryStore>();
         MainWindow form(*store);  // its warnings in message boxes
         const QString notes = WriteLog(folder, QStringLiteral("notes.db"), WorkedRoadLog());
-        form.OpenLog(notes);
+        form.Opening().OpenLog(notes);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 notes.db"));
         const QString text = folder.filePath(QStringLiteral("text.db"));
         sqlite3* db = nullptr;
@@ -314,7 +314,7 @@ private slots:
         sqlite3_close(db);
         SeenBox seen;
         AnswerMessageBox(&form, QStringLiteral("OK"), &seen);
-        form.OpenLog(text);
+        form.Opening().OpenLog(text);
         QCOMPARE(seen.Icon, QMessageBox::Warning);
         QVERIFY2(seen.Text.contains(QDir::toNativeSeparators(text)), qPrintable(seen.Text));
         QCOMPARE(seen.Title, QStringLiteral("Orbilog"));

@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(info->VersionLabel->text(), QStringLiteral("Version 2.0.1    (20.03.2006)"));
         QVERIFY(!info->windowIcon().isNull());
         QVERIFY(info->windowIcon().cacheKey() != w.Form->windowIcon().cacheKey());
-        for (const QLabel* credit : {info->FirstCredit, info->StripCaptions, info->ThirdCredit}) QVERIFY(!credit->text().isEmpty());
+        for (const QLabel* credit : {info->FirstCredit, info->SecondCredit, info->ThirdCredit}) QVERIFY(!credit->text().isEmpty());
 
         info->close();
         ProcessDeletes();

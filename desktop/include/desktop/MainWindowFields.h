@@ -9,7 +9,7 @@
 
 namespace orbilog {
 
-class MainWindow;
+class LogView;
 
 // The status fields as the main window's text boxes show them. Values come
 // with "." and are shown with the decimal separator of the window's locale;
@@ -18,7 +18,7 @@ class MainWindow;
 // text, when it ends: a header's date, times and count come 501 times a log.
 class MainWindowFields final : public StatusFields {
 public:
-    explicit MainWindowFields(MainWindow& form) : form_(form) {}
+    explicit MainWindowFields(LogView& view) : view_(view) {}
 
     void Write(FieldId field, std::string_view text) override;
     void SetBusy(bool busy) override;
@@ -31,7 +31,7 @@ public:
 private:
     void Show(FieldId field, std::string_view text);
 
-    MainWindow& form_;
+    LogView& view_;
     bool busy_ = false;
     std::array<std::optional<std::string>, FieldSlots> held_;  // the last text of each field while busy
 };

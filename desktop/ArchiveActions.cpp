@@ -1,8 +1,6 @@
-// The main window's way into a station's history: File, Open Archive…, an
-// archive opened by content from anywhere a log can be opened, and File,
-// Add Logs to Archive….
+#include "desktop/ArchiveActions.h"
 
-#include <QButtonGroup>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -11,50 +9,79 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "desktop/AddLogsRun.h"
+#include "OpenTypes.h"
 #include "archive/Reader.h"
-#include "telemetry/BusyGuard.h"
-#include "desktop/MainWindow.h"
+#include "desktop/AddLogsRun.h"
 #include "desktop/FramedFit.h"
 #include "desktop/HistoryWindow.h"
-#include "OpenTypes.h"
+#include "desktop/LogOpening.h"
+#include "desktop/LogView.h"
+#include "desktop/MainWindowFields.h"
 #include "desktop/RecentLogs.h"
 #include "desktop/WindowPlacement.h"
+#include "desktop/WindowServices.h"
+#include "telemetry/BusyGuard.h"
 
 namespace orbilog {
 
-HistoryWindow* MainWindow::History() const { return history_.data(); }
+ArchiveActions::ArchiveActions(const TelemetryStore& store, MainWindowFields& fields, LogView& view,
+                               LogOpening& opening, const WindowServices& services, QWidget* window)
+    : QObject(window),
+      store_(store),
+      fields_(fields),
+      view_(view),
+      opening_(opening),
+      services_(services),
+      window_(window) {
+    OpenArchiveAction = new QAction(QStringLiteral("Open &Archive…"), this);
+    OpenArchiveAction->setObjectName(QStringLiteral("OpenArchiveAction"));
+    AddLogsAction = new QAction(QStringLiteral("Add &Logs to Archive…"), this);
+    AddLogsAction->setObjectName(QStringLiteral("AddLogsAction"));
+    connect(OpenArchiveAction, &QAction::triggered, this, [this] { OnOpenArchive(); });
+    connect(AddLogsAction, &QAction::triggered, this, [this] { OnAddLogs(); });
+    connect(&opening_, &LogOpening::ArchiveChosen, this, [this](const QString& path) { OpenArchive(path); });
+}
 
-void MainWindow::OnOpenArchive() {
-    const QString path = AskForFileToOpen(QStringLiteral("Open Archive"), {ArchiveFiles(), EveryFile()});
+// The history window has no owner; it goes with the main window.
+ArchiveActions::~ArchiveActions() { delete history_.data(); }
+
+HistoryWindow* ArchiveActions::History() const { return history_.data(); }
+
+void ArchiveActions::SetFileDialogs(FileDialogs& dialogs) {
+    if (history_) history_->SetFileDialogs(dialogs);
+}
+
+void ArchiveActions::OnOpenArchive() {
+    const QString path = opening_.AskForFileToOpen(QStringLiteral("Open Archive"), {ArchiveFiles(), EveryFile()});
     if (!path.isEmpty()) OpenArchive(path);
 }
 
-bool MainWindow::OpenArchive(const QString& chosen) {
+bool ArchiveActions::OpenArchive(const QString& chosen) {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     std::unique_ptr<archive::ArchiveReader> reader;
     try {
         reader = std::make_unique<archive::ArchiveReader>(path.toStdString());
     } catch (const std::exception& error) {
-        warn_(QStringLiteral("%1 cannot be opened as an archive: %2.")
-                  .arg(QDir::toNativeSeparators(path), QString::fromUtf8(error.what())));
+        services_.Warning(QStringLiteral("%1 cannot be opened as an archive: %2.")
+                              .arg(QDir::toNativeSeparators(path), QString::fromUtf8(error.what())));
         return false;
     }
     if (!history_) {
         history_ = new HistoryWindow(
             store_.ChannelTable,
             [this](const QString& log, int channel) {
-                OpenLog(log);
-                if (channel >= 0 && channel < AnalogChannels) ChannelButtons[channel]->click();
-                raise();
-                activateWindow();
+                opening_.OpenLog(log);
+                if (channel >= 0 && channel < AnalogChannels) view_.ChannelButtons[channel]->click();
+                window_->raise();
+                window_->activateWindow();
             },
-            *dialogs_);
+            *services_.Dialogs);
         connect(history_, &HistoryWindow::AddLogsRequested, this, [this] { OnAddLogs(); });
         history_->setAttribute(Qt::WA_DeleteOnClose);
-        history_->setWindowIcon(windowIcon());
+        history_->setWindowIcon(window_->windowIcon());
         // In the middle of the main window's screen, wholly on it, as the main window opens.
-        if (const QScreen* place = screen()) PlaceInMiddle(*history_, HistoryWindow::DefaultSize(), place->availableGeometry());
+        if (const QScreen* place = window_->screen())
+            PlaceInMiddle(*history_, HistoryWindow::DefaultSize(), place->availableGeometry());
         FitWhenFramed(*history_, HistoryWindow::DefaultSize());
     }
     {
@@ -67,19 +94,19 @@ bool MainWindow::OpenArchive(const QString& chosen) {
         QSettings settings;
         RecentLogs(settings).Add(path);
     }
-    UpdateRecentMenu();
+    opening_.UpdateRecentMenu();
     return true;
 }
 
-void MainWindow::OnAddLogs() {
+void ArchiveActions::OnAddLogs() {
     // The dialogs stand over the history window when it is open.
-    QWidget* owner = history_ ? static_cast<QWidget*>(history_.data()) : this;
+    QWidget* owner = history_ ? static_cast<QWidget*>(history_.data()) : window_;
     // Every dialog starts where Open does, in the folder of the file opened last.
-    const QString start = OpenFolder();
+    const QString start = LogOpening::OpenFolder();
     // The archive: the one open in the history window, else one to choose or create.
     QString archive = history_ && history_->Archive() ? QString::fromStdString(history_->Archive()->Path()) : QString();
     if (archive.isEmpty()) {
-        archive = dialogs_
+        archive = services_.Dialogs
                       ->SaveFile({.Owner = owner,
                                   .Title = QStringLiteral("Add Logs to Archive"),
                                   .Folder = start,
@@ -96,22 +123,22 @@ void MainWindow::OnAddLogs() {
     ask.exec();
     std::vector<std::string> logs;
     if (ask.clickedButton() == files) {
-        const QStringList chosen = dialogs_->OpenFiles(
+        const QStringList chosen = services_.Dialogs->OpenFiles(
             {.Owner = owner,
              .Title = QStringLiteral("Logs to Add"),
              .Folder = start,
              .Types = {{QStringLiteral("Log Files (*.raw *.txt)"), QStringLiteral("*.raw *.txt")}, AnyFile()}});
         for (const QString& path : chosen) logs.push_back(path.toStdString());
     } else if (ask.clickedButton() == folder) {
-        const QString chosen =
-            dialogs_->OpenFolder({.Owner = owner, .Title = QStringLiteral("Folder of Logs to Add"), .Folder = start});
+        const QString chosen = services_.Dialogs->OpenFolder(
+            {.Owner = owner, .Title = QStringLiteral("Folder of Logs to Add"), .Folder = start});
         if (!chosen.isEmpty()) logs = archive::LogsInFolder(chosen.toStdString());
     }
     if (!logs.empty()) AddLogs(archive, logs);
 }
 
-AddLogsRun* MainWindow::AddLogs(const QString& archive, const std::vector<std::string>& logs) {
-    auto* run = new AddLogsRun(archive, logs, history_ ? static_cast<QWidget*>(history_.data()) : this);
+AddLogsRun* ArchiveActions::AddLogs(const QString& archive, const std::vector<std::string>& logs) {
+    auto* run = new AddLogsRun(archive, logs, history_ ? static_cast<QWidget*>(history_.data()) : window_);
     connect(run, &AddLogsRun::Finished, this, [this, archive](int) {
         if (history_ && history_->Archive()) {
             history_->Reload();

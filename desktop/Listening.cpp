@@ -1,0 +1,55 @@
+#include "desktop/Listening.h"
+
+#include <QAction>
+#include <QMediaDevices>
+
+#include "desktop/ListenWindow.h"
+#include "desktop/LogFollowController.h"
+#include "desktop/LogFollowing.h"
+#include "desktop/LogOpening.h"
+#include "desktop/WindowServices.h"
+
+namespace orbilog {
+
+Listening::Listening(const TelemetryStore& store, LogOpening& opening, LogFollowing& following,
+                     const WindowServices& services, QWidget* window)
+    : QObject(window), store_(store), opening_(opening), following_(following), services_(services), window_(window) {
+    ListenAction = new QAction(QStringLiteral("L&isten…"), this);
+    ListenAction->setObjectName(QStringLiteral("ListenAction"));
+    ListenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    window->addAction(ListenAction);  // the shortcut works while the menu is closed
+    connect(ListenAction, &QAction::triggered, this, [this] { OnListen(); });
+}
+
+ListenWindow* Listening::Window() const { return listen_.data(); }
+
+void Listening::OnListen() {
+    if (QMediaDevices::audioInputs().isEmpty() && !listen_) {
+        services_.Warning(QStringLiteral("No audio input was found. Listen needs a sound card, or a sound server such as "
+                                         "PulseAudio or PipeWire, with an input."));
+        return;
+    }
+    if (!listen_) {
+        listen_ = new ListenWindow(window_);
+        listen_->setWindowIcon(window_->windowIcon());
+        listen_->AskForFolder = [this](const QString& start) {
+            return services_.Dialogs->OpenFolder(
+                {.Owner = listen_, .Title = QStringLiteral("Folder for the Logs"), .Folder = start});
+        };
+        listen_->Started = [this](const QString& log) { opening_.FollowLog(log); };
+        // The last lines are shown, then the log is let go: it is complete.
+        listen_->Stopped = [this](const QString& log) {
+            if (!following_.IsFollowing() || QString::fromStdString(store_.LogPath) != log) return;
+            following_.Follower().ReadAppended();
+            following_.Stop();
+        };
+        listen_->adjustSize();
+        listen_->move(window_->frameGeometry().center() - listen_->rect().center());
+    }
+    listen_->ListInputs();
+    listen_->show();
+    listen_->raise();
+    listen_->activateWindow();
+}
+
+}  // namespace orbilog
