@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QWidget>
+#include <optional>
 
 #include "OpenTypes.h"
 #include "archive/Reader.h"
@@ -18,6 +19,7 @@
 #include "desktop/LogView.h"
 #include "desktop/MainWindowFields.h"
 #include "desktop/RecordingLoad.h"
+#include "desktop/ShownLog.h"
 #include "desktop/WindowServices.h"
 
 namespace orbilog {
@@ -105,10 +107,23 @@ void LogOpening::OpenLog(const QString& chosen, bool follow) {
                               .arg(QDir::toNativeSeparators(path)));
         return;
     }
+    // A recording takes long and may come to nothing: what is shown is kept
+    // until it has been read, and given back after a Cancel or when no
+    // beacon was heard in it.
+    const bool recording = !follow && IsRecording(path);
+    const QString followedBefore = following_.IsFollowing() ? QString::fromStdString(store_.LogPath) : QString();
+    std::optional<ShownLog> before;
+    std::string decodedBefore;
+    const bool followOfferedBefore = following_.FollowAction->isEnabled();
+    if (recording) {
+        before.emplace(store_, fields_, window_->windowTitle());
+        decodedBefore = decodedLog_;
+    }
     following_.Stop();
     StartFromCleanWindow();
     store_.LogPath = path.toStdString();
     fields_.Write(field::LogPath, store_.LogPath);
+    if (recording) ShowLogInTitle(path);  // while it demodulates
 
     // Only an existing file gets a companion: a mistyped name leaves nothing.
     if (QFileInfo(path).isFile()) CreateCompanionFile(path);
@@ -117,6 +132,18 @@ void LogOpening::OpenLog(const QString& chosen, bool follow) {
         const BusyGuard busy(fields_);
         // The library takes the name in UTF-8 on every platform.
         outcome = follow ? following_.Start(path) : ReadLogOrRecording(path);
+    }
+    if (before && (loadCancelled_ || outcome.Result == LoadOutcome::Kind::NoFrameHeader)) {
+        window_->setWindowTitle(before->GiveBack(store_, fields_));
+        decodedLog_ = std::move(decodedBefore);
+        SaveDecodedAction->setEnabled(!decodedLog_.empty());
+        following_.FollowAction->setEnabled(followOfferedBefore);
+        view_.RedrawChosenChannel();
+        emit LogShown();
+        if (!loadCancelled_) services_.Warning(LoadOutcomeText(path, outcome, true));
+        loadCancelled_ = false;
+        if (!followedBefore.isEmpty()) FollowLog(followedBefore);
+        return;
     }
     following_.FollowAction->setEnabled(true);
 
@@ -131,8 +158,8 @@ void LogOpening::OpenLog(const QString& chosen, bool follow) {
     ShowLogInTitle(read ? path : QString());
     view_.RedrawChosenChannel();
     emit LogShown();
-    const QString text = LoadOutcomeText(path, outcome, false);
-    if (!loadCancelled_ && !text.isEmpty()) services_.Warning(text);
+    const QString text = LoadOutcomeText(path, outcome, recording);
+    if (!text.isEmpty()) services_.Warning(text);
 }
 
 // Nothing of an earlier log stays: the store as at start, and every value

@@ -20,6 +20,7 @@ void MainWindowFields::Write(FieldId field, std::string_view text) {
 void MainWindowFields::Show(FieldId field, std::string_view text) {
     QLineEdit* box = view_.FieldBox(field);
     if (box == nullptr) return;
+    shown_[static_cast<std::size_t>(SlotOf(field))] = std::string(text);
     const QString shown = field.Kind == FieldKind::ValueBox
                               ? ShownValue(text)
                               : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -24,6 +24,8 @@ public:
     void SetBusy(bool busy) override;
     // A value's text as the window shows it: "." becomes the window's separator.
     QString ShownValue(std::string_view text) const;
+    // The text each field shows, as written to it (a value with ".").
+    const std::array<std::string, FieldSlots>& Texts() const { return shown_; }
     // The window is not drawn while a load runs, so only the last text of
     // each field is ever seen.
     bool WantsEveryWrite() const override { return false; }
@@ -34,6 +36,7 @@ private:
     LogView& view_;
     bool busy_ = false;
     std::array<std::optional<std::string>, FieldSlots> held_;  // the last text of each field while busy
+    std::array<std::string, FieldSlots> shown_;                // what each field shows
 };
 
 }  // namespace orbilog
