@@ -37,6 +37,11 @@ ArchiveActions::ArchiveActions(const TelemetryStore& store, MainWindowFields& fi
     OpenArchiveAction->setObjectName(QStringLiteral("OpenArchiveAction"));
     AddLogsAction = new QAction(QStringLiteral("Add &Logs to Archive…"), this);
     AddLogsAction->setObjectName(QStringLiteral("AddLogsAction"));
+    // Free keys beside Open's: the shortcuts work while the menu is closed.
+    OpenArchiveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    AddLogsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    window->addAction(OpenArchiveAction);
+    window->addAction(AddLogsAction);
     connect(OpenArchiveAction, &QAction::triggered, this, [this] { OnOpenArchive(); });
     connect(AddLogsAction, &QAction::triggered, this, [this] { OnAddLogs(); });
     connect(&opening_, &LogOpening::ArchiveChosen, this, [this](const QString& path) { OpenArchive(path); });
@@ -118,8 +123,8 @@ void ArchiveActions::OnAddLogs() {
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Add Logs to Archive"),
                     QStringLiteral("Add some log files, or every log (*.raw, *.txt) in a folder and its sub-folders?"),
                     QMessageBox::Cancel, owner);
-    QPushButton* files = ask.addButton(QStringLiteral("Log Files…"), QMessageBox::AcceptRole);
-    QPushButton* folder = ask.addButton(QStringLiteral("A Folder…"), QMessageBox::AcceptRole);
+    QPushButton* files = ask.addButton(QStringLiteral("&Log Files…"), QMessageBox::AcceptRole);
+    QPushButton* folder = ask.addButton(QStringLiteral("A &Folder…"), QMessageBox::AcceptRole);
     ask.exec();
     std::vector<std::string> logs;
     if (ask.clickedButton() == files) {

@@ -27,6 +27,9 @@ LogView::LogView(const TelemetryStore& store, FileDialogs& dialogs, WarningSink 
     setObjectName(QStringLiteral("MainWindowClient"));
     BuildControls();
     BuildChartMenu(dialogs, std::move(warn));
+    // A file dropped anywhere on the window opens: the window takes every
+    // drop, so that no control (the chart's view, a box) swallows one.
+    for (QWidget* control : findChildren<QWidget*>()) control->setAcceptDrops(false);
     setMinimumSize(LeastSize());
     resize(DefaultSize());
     PlaceControls(DefaultSize());

@@ -99,7 +99,7 @@ private slots:
         Window w;
         ChartMenu& menu = w.Menu();
         const QList<QAction*> entries{menu.CopyImage, menu.SaveImage, menu.ExportData, menu.ResetZoom};
-        QCOMPARE(menu.Menu()->actions().first()->text(), QStringLiteral("Copy Image"));
+        QCOMPARE(menu.Menu()->actions().first()->text(), QStringLiteral("&Copy Image"));
         menu.UpdateEntries();
         for (QAction* entry : entries) QVERIFY2(!entry->isEnabled(), qPrintable(entry->text()));
         w.Choose(0);

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "desktop/Geometry.h"
 #include "desktop/MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -65,6 +66,20 @@ QStringList AllBoxTexts(const MainWindow& form) {
     QStringList texts;
     for (const QLineEdit* box : form.findChildren<QLineEdit*>()) texts.append(box->text());
     return texts;
+}
+
+// The stops of one Tab cycle (Shift+Tab when back is set) from the focus
+// widget on, by object name, until the focus comes back to where it started.
+QStringList TabStops(bool back = false) {
+    QStringList stops;
+    const QWidget* start = QApplication::focusWidget();
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab);
+        const QWidget* now = QApplication::focusWidget();
+        stops.append(now != nullptr ? now->objectName() : QStringLiteral("(none)"));
+        if (now == start || now == nullptr) break;
+    }
+    return stops;
 }
 
 }  // namespace
@@ -131,32 +146,57 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.View().FirstTimeBox));
     }
 
+    // Tab goes: the grid (one stop, the chosen channel's button), the chart,
+    // the strip, the path and Exit; never the sixty value boxes. Space or
+    // the arrow keys choose a channel and keep the keys in the grid.
+    void tabOrder() {
+        Window w;
+        w.Open(WriteLog(folder_, QStringLiteral("tab.raw"), WorkedRoadLog()));
+        w.Show();
+        LogView& view = w.Form->View();
+        view.ChannelButtons[0]->setFocus(Qt::TabFocusReason);
+        const QStringList cycle{"ChannelChart", "FirstTimeBox", "LastTimeBox",    "DateBox",  "RowCountsBox",
+                                "ValueCountsBox", "FrameCountBox", "PathBox", "ExitButton", "ChannelButton(0)"};
+        QCOMPARE(TabStops(), cycle);
+
+        QTest::keyClick(view.ChannelButtons[0], Qt::Key_Space);  // chosen by the keyboard: the keys stay in the grid
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view.ChannelButtons[0]));
+        QTest::keyClick(view.ChannelButtons[0], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view.ChannelButtons[1]));
+        QVERIFY(view.ChannelButtons[1]->isChecked());
+        QCOMPARE(w.Chart().RowCount(), 1);  // the chosen channel is charted
+        QCOMPARE(TabStops(true), (QStringList{"ExitButton", "PathBox", "FrameCountBox", "ValueCountsBox",
+                                              "RowCountsBox", "DateBox", "LastTimeBox", "FirstTimeBox",
+                                              "ChannelChart", "ChannelButton(1)"}));
+    }
+
+    // At the default size every control stands where it was drawn.
     void placement_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("twips");  // left, top, width, height
-        QTest::newRow("client area") << "MainWindowClient" << QRect(0, 0, 11865, 10425);
-        QTest::newRow("first option") << "ChannelButton(0)" << QRect(120, 600, 255, 255);
-        QTest::newRow("name, column 1") << "ChannelName(27)" << QRect(4440, 2280, 1935, 255);
-        QTest::newRow("last value box") << "ValueBox(59)" << QRect(10560, 5160, 735, 285);
-        QTest::newRow("unit, column 2") << "UnitLabel(45)" << QRect(11400, 1800, 375, 255);
-        QTest::newRow("date label") << "StripCaption(0)" << QRect(120, 120, 495, 255);
-        QTest::newRow("last frame time") << "LastTimeBox" << QRect(5040, 120, 975, 285);
-        QTest::newRow("value counts") << "ValueCountsBox" << QRect(8280, 120, 2055, 285);
-        QTest::newRow("frame count") << "FrameCountBox" << QRect(10560, 120, 1095, 285);
-        QTest::newRow("chart frame") << "ChartFrame" << QRect(120, 5640, 11655, 4215);
-        QTest::newRow("chart in its frame") << "ChannelChart" << QRect(120, 240, 11415, 3855);
-        QTest::newRow("log path") << "PathBox" << QRect(120, 9960, 9735, 285);
-        QTest::newRow("exit button") << "ExitButton" << QRect(10800, 9960, 975, 375);
-        QTest::newRow("line under the strip") << "StripLine" << QRect(0, 480, 11880, 15);
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("client area") << "MainWindowClient" << Twips(drawn::Client);
+        QTest::newRow("first option") << "ChannelButton(0)" << Twips(drawn::ChannelButton);
+        QTest::newRow("name, column 1") << "ChannelName(27)" << Twips(4440, 2280, 1935, 255);
+        QTest::newRow("last value box") << "ValueBox(59)" << Twips(10560, 5160, 735, 285);
+        QTest::newRow("unit, column 2") << "UnitLabel(45)" << Twips(11400, 1800, 375, 255);
+        QTest::newRow("date label") << "StripCaption(0)" << Twips(drawn::DateCaption);
+        QTest::newRow("last frame time") << "LastTimeBox" << Twips(drawn::LastTimeBox);
+        QTest::newRow("value counts") << "ValueCountsBox" << Twips(drawn::ValueCountsBox);
+        QTest::newRow("frame count") << "FrameCountBox" << Twips(drawn::FrameCountBox);
+        QTest::newRow("chart frame") << "ChartFrame" << Twips(drawn::ChartFrame);
+        QTest::newRow("chart in its frame") << "ChannelChart" << Twips(drawn::Chart);
+        QTest::newRow("log path") << "PathBox" << Twips(drawn::PathBox);
+        QTest::newRow("exit button") << "ExitButton" << Twips(drawn::ExitButton);
+        QTest::newRow("line under the strip") << "StripLine" << Twips(drawn::StripLine);
     }
 
     void placement() {
         QFETCH(QString, name);
-        QFETCH(QRect, twips);
+        QFETCH(QRect, place);
         Window w;
         const QWidget* control = w.Form->findChild<QWidget*>(name);
         QVERIFY2(control != nullptr, qPrintable(name));
-        QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+        QCOMPARE(control->geometry(), place);
     }
 
     void openShowsTheWorkedRoad() {
@@ -399,6 +439,9 @@ private slots:
         QVERIFY(w.Form->close());
         QVERIFY(!other.isVisible());
     }
+
+private:
+    QTemporaryDir folder_;
 };
 
 QTEST_MAIN(MainWindowTest)

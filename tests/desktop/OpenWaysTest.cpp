@@ -44,17 +44,27 @@ QStringList RecentEntries(const MainWindow& form) {
     return paths;
 }
 
-// Sends a drag over the window and a drop of the URLs, and lets the drop's
-// work run.
-bool Drop(MainWindow& form, const QList<QUrl>& urls) {
+// Drags the URLs over the middle of the control and drops them there, as the
+// window system's drag reaches the window: to the deepest widget under the
+// pointer that takes drops, or the window. Lets the drop's work run.
+bool Drop(MainWindow& form, const QList<QUrl>& urls, QWidget* over = nullptr) {
+    if (over == nullptr) over = form.View().ValueBoxes[30];
     QMimeData data;
     data.setUrls(urls);
-    const QPoint inside = form.View().ValueBoxes[30]->mapTo(&form, QPoint(2, 2));
-    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
+    const QPoint inWindow = over->mapTo(&form, over->rect().center());
+    QWidget* target = form.childAt(inWindow);
+    if (target == nullptr) target = &form;
+    while (!target->isWindow() && !target->acceptDrops()) target = target->parentWidget();
+    const QPointF at = target->mapFrom(&form, inWindow);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    move.accept();
+    QCoreApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return true;
 }
@@ -148,6 +158,30 @@ private slots:
             QVERIFY2(w.Warnings[0].contains(refusal), qPrintable(w.Warnings[0]));
             QCOMPARE(WindowSnapshot(*w.Form), shown);
         }
+    }
+
+    void dropAnywhere_data() {
+        QTest::addColumn<QString>("control");  // the object name of the control dropped on
+        QTest::newRow("the chart") << "ChannelChart";
+        QTest::newRow("the chart's frame") << "ChartFrame";
+        QTest::newRow("a value box") << "ValueBox(7)";
+        QTest::newRow("a channel's name") << "ChannelName(45)";
+        QTest::newRow("the strip") << "DateBox";
+        QTest::newRow("the path") << "PathBox";
+    }
+
+    // A drop anywhere on the window opens the file, a third of it the chart.
+    void dropAnywhere() {
+        QFETCH(QString, control);
+        QTemporaryDir folder;
+        const QString log = WriteLog(folder, QStringLiteral("b.raw"), SmallLog(500));
+        TestWindow w;
+        w.FailOnWarnings();
+        w.Show();
+        auto* over = w.Form->findChild<QWidget*>(control);
+        QVERIFY(over);
+        QVERIFY(Drop(*w.Form, {QUrl::fromLocalFile(log)}, over));
+        QCOMPARE(w.Form->View().PathBox->text(), log);
     }
 
     void recentLogsNewestFirst() {
@@ -270,6 +304,10 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::newRow("File") << "FileMenu" << "&File" << QKeySequence();
         QTest::newRow("Open") << "OpenAction" << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Open Archive") << "OpenArchiveAction" << "Open &Archive…"
+                                      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        QTest::newRow("Add Logs") << "AddLogsAction" << "Add &Logs to Archive…"
+                                  << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
         QTest::newRow("Exit") << "ExitAction" << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
         QTest::newRow("Digital Status") << "DigitalStatusAction" << "&Digital Status" << QKeySequence();
         QTest::newRow("Info") << "InfoAction" << "&Info" << QKeySequence(Qt::Key_F1);
