@@ -83,6 +83,55 @@ private slots:
                  2);
     }
 
+    // Tab takes the list as one stop, the arrows walk its rows, and it
+    // reaches the date fields: channel, trend, from, to, list.
+    void tabOrder() {
+        TestWindow window;
+        HistoryWindow& history = ShowHistory(window);
+        history.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&history));
+        const QStringList named{"ChannelBox", "TrendChart", "PassesFrom", "PassesTo", "PassTable"};
+        auto stop = [&named] {
+            for (QWidget* at = QApplication::focusWidget(); at != nullptr; at = at->parentWidget())
+                if (named.contains(at->objectName())) return at->objectName();
+            return QStringLiteral("(other)");
+        };
+        history.ChannelBox()->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops.append(stop());
+        }
+        QCOMPARE(stops, (QStringList{"TrendChart", "PassesFrom", "PassesTo", "PassTable", "ChannelBox"}));
+
+        QTableView* table = history.List().Table();
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentIndex().row(), 1);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(stop(), QStringLiteral("ChannelBox"));
+    }
+
+    // The date range filters the trend and its export as it does the list,
+    // and a reload (after Add Logs) keeps it.
+    void dateRangeFiltersTheTrend() {
+        TestWindow window;
+        HistoryWindow& history = ShowHistory(window);
+        QCOMPARE(history.Chart().Points().size(), std::size_t{32});  // channel 46 of both passes
+        history.List().To()->setDate(QDate(1988, 7, 31));              // the first pass alone
+        QCOMPARE(history.List().RowCount(), 1);
+        const qint64 first = history.List().LogIdAt(0);
+        QCOMPARE(history.Chart().Points().size(), std::size_t{12});
+        for (const archive::TrendPoint& point : history.Chart().Points()) QCOMPARE(point.LogId, first);
+        QCOMPARE(history.ChartContextMenu().DataTypes().front().Text, QStringLiteral("CSV, the passes shown (*.csv)"));
+
+        history.Reload();
+        QCOMPARE(history.List().To()->date(), QDate(1988, 7, 31));
+        QCOMPARE(history.List().RowCount(), 1);
+        QCOMPARE(history.Chart().Points().size(), std::size_t{12});
+    }
+
     void opensByContentAndRefusesOtherDatabases_data() {
         QTest::addColumn<QString>("sql");  // makes the database; "" for the archive itself
         QTest::addColumn<bool>("opens");
