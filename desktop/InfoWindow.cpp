@@ -54,7 +54,7 @@ InfoWindow::InfoWindow(QWidget* parent)
     setWindowTitle(QStringLiteral(" Info"));
     setWindowIcon(InfoIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Twips(0, 0, 4350, 1950).size());
+    setFixedSize(Twips(0, 0, 4350, 2100).size());  // a margin under the last credit
 
     TitleLabel = MakeLabel(this, "TitleLabel", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
     SetFont(TitleLabel, 9.75, true);

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QMediaDevices>
+#include <QScreen>
+#include <algorithm>
 
 #include "desktop/ListenWindow.h"
 #include "desktop/LogFollowController.h"
@@ -10,6 +12,25 @@
 #include "desktop/WindowServices.h"
 
 namespace orbilog {
+
+namespace {
+
+// Listen stands beside the main window, where its grid and chart stay in
+// sight: on the right when the screen has room there, else on the left,
+// else at the screen's right edge, covering as little as it can.
+void PlaceBeside(QWidget& window, const QWidget& main) {
+    const QRect frame = main.frameGeometry();
+    const QScreen* screen = main.screen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : frame;
+    const int width = window.frameGeometry().width();
+    int left = frame.right() + 1;
+    if (left + width > free.right() + 1) left = frame.left() - width;
+    if (left < free.left()) left = std::max(free.left(), free.right() + 1 - width);
+    const int top = std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() + 1 - window.frameGeometry().height()));
+    window.move(left, top);
+}
+
+}  // namespace
 
 Listening::Listening(const TelemetryStore& store, LogOpening& opening, LogFollowing& following,
                      const WindowServices& services, QWidget* window)
@@ -44,7 +65,7 @@ void Listening::OnListen() {
             following_.Stop();
         };
         listen_->adjustSize();
-        listen_->move(window_->frameGeometry().center() - listen_->rect().center());
+        PlaceBeside(*listen_, *window_);
     }
     listen_->ListInputs();
     listen_->show();
