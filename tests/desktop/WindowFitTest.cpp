@@ -135,7 +135,7 @@ private slots:
         const QSize chart = form.View().Chart().size();
         const int counts = form.View().RowCountsBox->width() + form.View().ValueCountsBox->width() + form.View().FrameCountBox->width();
         const int exitBelowChart = form.View().ExitButton->y() - form.View().ChartFrame->geometry().bottom();
-        const QSize client = form.View()->size();
+        const QSize client = form.View().size();
 
         form.resize(size.isValid() ? size : form.DefaultSize());
         QTRY_COMPARE(form.size(), size.isValid() ? size : form.DefaultSize());
@@ -144,15 +144,15 @@ private slots:
         QCOMPARE(form.View().ChannelButtons[59]->geometry(), option);
         QCOMPARE(form.View().ValueBoxes[30]->geometry(), value);
         QCOMPARE(form.ClientScroll->verticalScrollBar()->isVisible(), scrolls);
-        const QSize grown = form.View()->size() - client;
+        const QSize grown = form.View().size() - client;
         if (!scrolls) {
             QCOMPARE(form.View().ChartFrame->size(), frame + grown);
             QCOMPARE(form.View().Chart().size(), chart + grown);
             QCOMPARE(form.View().RowCountsBox->width() + form.View().ValueCountsBox->width() + form.View().FrameCountBox->width(), counts + grown.width());
         }
         QCOMPARE(form.View().ExitButton->y() - form.View().ChartFrame->geometry().bottom(), exitBelowChart);
-        QVERIFY(form.View()->rect().contains(form.View().ExitButton->geometry()));
-        QVERIFY(form.View()->rect().contains(form.View().FrameCountBox->geometry()));
+        QVERIFY(form.View().rect().contains(form.View().ExitButton->geometry()));
+        QVERIFY(form.View().rect().contains(form.View().FrameCountBox->geometry()));
     }
 
     // At the default size the strip's counts read whole, with the texts of
