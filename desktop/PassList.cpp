@@ -137,7 +137,16 @@ void PassList::SetPasses(const std::vector<archive::PassInfo>& passes) {
         row << (pass.LastStamp ? Cell(Utc(*pass.LastStamp).toString(QStringLiteral("HH:mm:ss")),
                                       QVariant(qlonglong{*pass.LastStamp}))
                                : Cell(QString(), QVariant(std::numeric_limits<qlonglong>::max())));
-        row << Cell(QString::number(pass.Frames), QVariant(qlonglong{pass.Frames}))
+        // A stamp before the launch or far from its pass is kept off the
+        // trend and the times; the list says so rather than drop it unseen.
+        QStandardItem* frames = Cell(QString::number(pass.Frames), QVariant(qlonglong{pass.Frames}));
+        if (pass.FlaggedStamps > 0) {
+            frames->setText(QStringLiteral("%1 (%2 flagged)").arg(pass.Frames).arg(pass.FlaggedStamps));
+            frames->setToolTip(QStringLiteral("%1 of the frames' times lie before the launch (1 March 1984) or far "
+                                              "from the rest of the pass: they are not charted.")
+                                   .arg(pass.FlaggedStamps));
+        }
+        row << frames
             << Cell(QString::number(pass.GoodValues), QVariant(qlonglong{pass.GoodValues}))
             << Cell(QString::number(pass.BadValues), QVariant(qlonglong{pass.BadValues}));
         const QString path = QString::fromStdString(pass.Path);

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTimeZone>
 #include <QToolTip>
 #include <QtTest>
 
@@ -96,11 +97,12 @@ private slots:
                 if (named.contains(at->objectName())) return at->objectName();
             return QStringLiteral("(other)");
         };
+        // A date field takes Tab from day to month to year: one stop each field.
         history.ChannelBox()->setFocus(Qt::TabFocusReason);
         QStringList stops;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 20 && stops.value(stops.size() - 1) != QStringLiteral("ChannelBox"); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            stops.append(stop());
+            if (stops.isEmpty() || stops.back() != stop()) stops.append(stop());
         }
         QCOMPARE(stops, (QStringList{"TrendChart", "PassesFrom", "PassesTo", "PassTable", "ChannelBox"}));
 
@@ -130,6 +132,43 @@ private slots:
         QCOMPARE(history.List().To()->date(), QDate(1988, 7, 31));
         QCOMPARE(history.List().RowCount(), 1);
         QCOMPARE(history.Chart().Points().size(), std::size_t{12});
+    }
+
+    // A stamp before the launch or far from the rest of its pass (a damaged
+    // header year) is kept off the trend and out of the pass's times, and the
+    // list marks it; values after 2038 are charted.
+    void flaggedStampsAndLateValues() {
+        QTemporaryDir own;
+        QStringList damaged = Pass(QStringLiteral("860312"), 5);
+        damaged[4] = Header(QStringLiteral("450312 100200"));  // frame 2 says 2045
+        QStringList early = Pass(QStringLiteral("870101"), 4);
+        early[0] = Header(QStringLiteral("750101 100000"));  // frame 0 says 1975
+        const QString archive = own.filePath(QStringLiteral("years.db"));
+        const std::vector<std::string> logs{WriteLog(own, QStringLiteral("damaged.raw"), damaged).toStdString(),
+                                            WriteLog(own, QStringLiteral("early.raw"), early).toStdString(),
+                                            WriteLog(own, QStringLiteral("late.raw"), Pass(QStringLiteral("400715"), 6))
+                                                .toStdString()};
+        QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), logs, {}, {}).Added, 3);
+        TestWindow window;
+        QVERIFY(window.Form->Archive().OpenArchive(archive));
+        HistoryWindow& history = *window.Form->Archive().History();
+
+        const std::vector<archive::TrendPoint>& points = history.Chart().Points();
+        QCOMPARE(points.size(), std::size_t{5 + 4 + 6 - 2});
+        const QDateTime launch(QDate(1984, 3, 1), QTime(0, 0), QTimeZone::utc());
+        const QDateTime late(QDate(2040, 7, 15), QTime(10, 5, 0), QTimeZone::utc());
+        for (const archive::TrendPoint& point : points) QVERIFY(point.Stamp >= launch.toSecsSinceEpoch());
+        QCOMPARE(points.back().Stamp, late.toSecsSinceEpoch());
+        QVERIFY(history.Chart().To() >= static_cast<double>(late.toSecsSinceEpoch()));  // charted, not cut at 2038
+
+        PassList& list = history.List();
+        QStringList rows;
+        for (int row = 0; row < list.RowCount(); ++row)
+            rows.append(QStringList{list.TextAt(row, PassList::Date), list.TextAt(row, PassList::FirstFrame),
+                                    list.TextAt(row, PassList::LastFrame), list.TextAt(row, PassList::Frames)}
+                            .join(u' '));
+        QCOMPARE(rows, (QStringList{"12.03.1986 10:00:00 10:04:00 5 (1 flagged)",
+                                    "01.01.1987 10:01:00 10:03:00 4 (1 flagged)", "15.07.2040 10:00:00 10:05:00 6"}));
     }
 
     void opensByContentAndRefusesOtherDatabases_data() {
