@@ -107,6 +107,19 @@ private slots:
         for (QAction* entry : entries) QVERIFY2(entry->isEnabled(), qPrintable(entry->text()));
     }
 
+    // The keyboard's marker is the user's tool, not the data: a picture of
+    // the chart is the same with it as without it.
+    void pictureLeavesTheMarkerOut() {
+        Window w;
+        w.Open(WriteLog(w.Folder, QStringLiteral("rising.raw"), RisingLog(40, 4)));
+        w.Choose(0);
+        const QImage plain = ChartImage(w.Chart());
+        w.Chart().SetMarker(20);
+        QTest::qWait(20);
+        QCOMPARE(w.Chart().MarkerRow(), 21);
+        QCOMPARE(ChartImage(w.Chart()), plain);
+    }
+
     void exportEqualsTheDecoderColumn_data() {
         QTest::addColumn<QString>("log");
         QTest::addColumn<int>("channel");
