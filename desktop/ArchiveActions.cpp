@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <algorithm>
 
 #include "OpenTypes.h"
 #include "archive/Reader.h"
@@ -23,6 +25,22 @@
 #include "telemetry/BusyGuard.h"
 
 namespace orbilog {
+
+namespace {
+
+// The logs of a folder and its sub-folders, and its recordings (named as the
+// Recordings type lists them), which go in as the logs they demodulate to;
+// by path.
+std::vector<std::string> LogsAndRecordingsInFolder(const QString& folder) {
+    std::vector<std::string> found = archive::LogsInFolder(folder.toStdString());
+    QDirIterator walk(folder, RecordingFiles().Patterns.split(u' '), QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext()) found.push_back(walk.next().toStdString());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+}  // namespace
 
 ArchiveActions::ArchiveActions(const TelemetryStore& store, MainWindowFields& fields, LogView& view,
                                LogOpening& opening, const WindowServices& services, QWidget* window)
@@ -119,9 +137,20 @@ void ArchiveActions::OnAddLogs() {
                                   .ConfirmOverwrite = false})
                       .Paths.value(0);
         if (archive.isEmpty()) return;
+        // A file that can never take logs is refused now, before any is chosen;
+        // a new file, or an archive of the older layout, takes them.
+        if (QFileInfo::exists(archive)) {
+            const archive::Recognition found = archive::RecogniseArchive(archive.toStdString());
+            if (found.Kind != archive::ArchiveKind::Archive && found.Kind != archive::ArchiveKind::Older) {
+                services_.Warning(QStringLiteral("The archive %1 was refused: %2.")
+                                      .arg(QDir::toNativeSeparators(archive), QString::fromStdString(found.Reason)));
+                return;
+            }
+        }
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Add Logs to Archive"),
-                    QStringLiteral("Add some log files, or every log (*.raw, *.txt) in a folder and its sub-folders?"),
+                    QStringLiteral("Add some log files, or every log (*.raw, *.txt) in a folder and its sub-folders? "
+                                   "Recordings are added as the logs they demodulate to."),
                     QMessageBox::Cancel, owner);
     QPushButton* files = ask.addButton(QStringLiteral("&Log Files…"), QMessageBox::AcceptRole);
     QPushButton* folder = ask.addButton(QStringLiteral("A &Folder…"), QMessageBox::AcceptRole);
@@ -132,12 +161,13 @@ void ArchiveActions::OnAddLogs() {
             {.Owner = owner,
              .Title = QStringLiteral("Logs to Add"),
              .Folder = start,
-             .Types = {{QStringLiteral("Log Files (*.raw *.txt)"), QStringLiteral("*.raw *.txt")}, AnyFile()}});
+             .Types = {{QStringLiteral("Log Files (*.raw *.txt)"), QStringLiteral("*.raw *.txt")}, RecordingFiles(),
+                       AnyFile()}});
         for (const QString& path : chosen) logs.push_back(path.toStdString());
     } else if (ask.clickedButton() == folder) {
         const QString chosen = services_.Dialogs->OpenFolder(
             {.Owner = owner, .Title = QStringLiteral("Folder of Logs to Add"), .Folder = start});
-        if (!chosen.isEmpty()) logs = archive::LogsInFolder(chosen.toStdString());
+        if (!chosen.isEmpty()) logs = LogsAndRecordingsInFolder(chosen);
     }
     if (!logs.empty()) AddLogs(archive, logs);
 }

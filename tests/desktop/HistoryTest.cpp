@@ -516,7 +516,8 @@ private slots:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QString>("summary");    // "" when nothing is added
         const QString archiveDialog = "Add Logs to Archive: Archives (*.db) *.db | All Files (*) *";
-        const QString filesDialog = "Logs to Add: Log Files (*.raw *.txt) *.raw *.txt | All Files (*) *";
+        const QString filesDialog = "Logs to Add: Log Files (*.raw *.txt) *.raw *.txt | Recordings (*.wav *.flac *.ogg "
+                                    "*.mp3 *.aiff) *.wav *.flac *.ogg *.mp3 *.aiff | All Files (*) *";
         QTest::newRow("log files into a new archive")
             << false << "Log Files…" << QStringList{archiveDialog, filesDialog}
             << "2 added, 0 already there, 0 could not be read";
@@ -524,6 +525,8 @@ private slots:
             << true << "A Folder…" << QStringList{"Folder of Logs to Add: "}
             << "1 added, 1 already there, 0 could not be read";
         QTest::newRow("no archive chosen") << false << "" << QStringList{archiveDialog} << "";
+        // Refused before a log is chosen: the question is not asked.
+        QTest::newRow("a database that is no archive") << false << "" << QStringList{archiveDialog} << "";
         QTest::newRow("cancelled at the question") << true << "Cancel" << QStringList{} << "";
     }
 
@@ -548,7 +551,16 @@ private slots:
         // Every dialog starts where Open would: in the folder of the file opened last.
         const QString last = archiveOpen ? QFileInfo(archive).absolutePath() : own.filePath(QStringLiteral("logs"));
         QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->Archive().History()) : window.Form.get();
-        if (!archiveOpen) window.Dialogs->Answers.push_back({button.isEmpty() ? QStringList() : QStringList{archive}, 0});
+        const bool foreign = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"a database");
+        if (foreign) {
+            sqlite3* db = nullptr;
+            sqlite3_open(archive.toUtf8().constData(), &db);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (x);", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray foreignBytes = foreign ? FileBytes(archive) : QByteArray();
+        if (!archiveOpen)
+            window.Dialogs->Answers.push_back({button.isEmpty() && !foreign ? QStringList() : QStringList{archive}, 0});
         if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
         if (button == u"A Folder…") window.Dialogs->Answers.push_back({{own.filePath(QStringLiteral("logs"))}, 0});
         // A question where none is due is cancelled, not left open.
@@ -566,6 +578,12 @@ private slots:
         QCOMPARE(asked, dialogs);
         QCOMPARE(question.Text.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
 
+        if (foreign) {
+            QCOMPARE(window.Warnings.size(), 1);
+            QVERIFY2(window.Warnings[0].contains(QStringLiteral("was refused: it is an SQLite database, but no Orbilog")),
+                     qPrintable(window.Warnings[0]));
+            QCOMPARE(FileBytes(archive), foreignBytes);
+        }
         auto* run = owner->findChild<AddLogsRun*>();
         QCOMPARE(run != nullptr, !summary.isEmpty());
         if (run == nullptr) return;
