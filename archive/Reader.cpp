@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <utility>
 
 #include "archive/Layout.h"
 #include "archive/Open.h"
+#include "archive/StampCheck.h"
 
 namespace orbilog::archive {
 namespace {
@@ -57,6 +59,23 @@ ArchiveReader::ArchiveReader(const std::string& path) : path_(path) {
 }
 
 std::vector<PassInfo> ArchiveReader::Passes() {
+    Transaction read(db_.get(), "BEGIN");
+    LoadStampsWhenAdded();
+    // A pass's times leave its flagged stamps out; the list says how many.
+    struct Times {
+        std::optional<std::int64_t> First, Last;
+        std::int64_t Flagged = 0;
+    };
+    std::map<std::int64_t, Times> times;
+    for (const StampedFrame& frame : stamps_) {
+        Times& pass = times[frame.LogId];
+        if (frame.Flagged) {
+            ++pass.Flagged;
+            continue;
+        }
+        if (!pass.First) pass.First = frame.Stamp;  // stamps_ runs by stamp
+        pass.Last = frame.Stamp;
+    }
     Statement query(db_.get(), sql::Passes);
     std::vector<PassInfo> passes;
     while (query.Step()) {
@@ -68,6 +87,11 @@ std::vector<PassInfo> ArchiveReader::Passes() {
         pass.BadValues = query.Integer(4);
         if (!query.IsNull(5)) pass.FirstStamp = query.Integer(5);
         if (!query.IsNull(6)) pass.LastStamp = query.Integer(6);
+        if (const auto found = times.find(pass.Id); found != times.end()) {
+            pass.FirstStamp = found->second.First;
+            pass.LastStamp = found->second.Last;
+            pass.FlaggedStamps = found->second.Flagged;
+        }
         passes.push_back(std::move(pass));
     }
     return passes;
@@ -83,7 +107,25 @@ void ArchiveReader::LoadStamps() {
     while ((code = sqlite3_step(raw)) == SQLITE_ROW)
         stamps_.push_back({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1), sqlite3_column_int(raw, 2)});
     Check(db_.get(), code);
+    // The stamps of each pass in frame order, flagged as one.
+    std::map<std::int64_t, std::vector<std::size_t>> byLog;
+    for (std::size_t i = 0; i < stamps_.size(); ++i) byLog[stamps_[i].LogId].push_back(i);
+    for (auto& [log, frames] : byLog) {
+        std::sort(frames.begin(), frames.end(),
+                  [this](std::size_t a, std::size_t b) { return stamps_[a].Frame < stamps_[b].Frame; });
+        std::vector<std::int64_t> pass;
+        pass.reserve(frames.size());
+        for (const std::size_t i : frames) pass.push_back(stamps_[i].Stamp);
+        const std::vector<bool> flagged = FlagStamps(pass);
+        for (std::size_t k = 0; k < frames.size(); ++k) stamps_[frames[k]].Flagged = flagged[k];
+    }
     stampsLoaded_ = true;
+}
+
+// Logs are only ever added: the frames read before stand while the count of
+// logs does.
+void ArchiveReader::LoadStampsWhenAdded() {
+    if (!stampsLoaded_ || QueryInteger(db_.get(), sql::LogCount) != logCount_) LoadStamps();
 }
 
 void ArchiveReader::LoadCalibration() {
@@ -104,10 +146,8 @@ const std::optional<double>& ArchiveReader::ValueOf(int channel, int reading) co
 }
 
 std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
-    // Logs are only ever added: the frames read before stand while the
-    // count of logs does.
     Transaction read(db_.get(), "BEGIN");
-    if (!stampsLoaded_ || QueryInteger(db_.get(), sql::LogCount) != logCount_) LoadStamps();
+    LoadStampsWhenAdded();
     LoadCalibration();
 
     // The channel's readings of every log, by log id.
@@ -131,7 +171,7 @@ std::vector<TrendPoint> ArchiveReader::Trend(int channel) {
     std::vector<TrendPoint> points;
     points.reserve(stamps_.size());
     for (const StampedFrame& frame : stamps_) {
-        if (frame.LogId < lowest || frame.LogId > highest) continue;
+        if (frame.Flagged || frame.LogId < lowest || frame.LogId > highest) continue;
         const std::string* bytes = byLog[static_cast<std::size_t>(frame.LogId - lowest)];
         if (bytes == nullptr) continue;
         const std::optional<double>& value = ValueOf(channel, ReadingAt(*bytes, static_cast<std::size_t>(frame.Frame)));

@@ -28,7 +28,13 @@
 
 #include "desktop/charts/ChartImage.h"
 #include "desktop/FileDialogs.h"
+#include "desktop/ArchiveActions.h"
+#include "desktop/Listening.h"
+#include "desktop/LogFollowing.h"
+#include "desktop/LogOpening.h"
+#include "desktop/LogView.h"
 #include "desktop/MainWindow.h"
+#include "desktop/charts/ChannelChart.h"
 #include "desktop/HistoryWindow.h"
 #include "desktop/PassList.h"
 #include "desktop/charts/TrendChart.h"
@@ -65,7 +71,7 @@ struct Window {
         std::filesystem::remove(LogPath() + ".ana", ignored);
     }
     void Open() {
-        Form->OnOpen();
+        Form->Opening().OnOpen();
         QApplication::processEvents();  // through to idle: the window redrawn
     }
 };
@@ -121,7 +127,7 @@ void BM_ChartFill(benchmark::State& state) {
     window.Open();
     std::int16_t channel = 0;
     for (auto _ : state) {
-        window.Form->OnChannelChosen(channel);
+        window.Form->View().ChartChannel(channel);
         QApplication::processEvents();
         channel = static_cast<std::int16_t>((channel + 1) % AnalogChannels);
     }
@@ -171,9 +177,9 @@ void ZoomAndPan(benchmark::State& state, QAbstractScrollArea& chart) {
 void BM_ChartZoomPan(benchmark::State& state) {
     Window window;
     window.Open();
-    window.Form->OnChannelChosen(0);
+    window.Form->View().ChartChannel(0);
     QApplication::processEvents();
-    ChannelChart& chart = window.Form->Chart();
+    ChannelChart& chart = window.Form->View().Chart();
     QWidget* plot = chart.viewport();
     PaintCounter counter;
     plot->installEventFilter(&counter);
@@ -187,12 +193,12 @@ BENCHMARK(BM_ChartZoomPan)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ChartSavePng(benchmark::State& state) {
     Window window;
     window.Open();
-    window.Form->OnChannelChosen(0);
+    window.Form->View().ChartChannel(0);
     QApplication::processEvents();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chart.png"));
     for (auto _ : state) {
-        if (!SaveChartImage(window.Form->Chart(), path).isEmpty()) state.SkipWithError("cannot save");
+        if (!SaveChartImage(window.Form->View().Chart(), path).isEmpty()) state.SkipWithError("cannot save");
     }
 }
 BENCHMARK(BM_ChartSavePng)->Unit(benchmark::kMillisecond)->UseRealTime();

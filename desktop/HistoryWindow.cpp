@@ -1,6 +1,7 @@
 #include "desktop/HistoryWindow.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -8,7 +9,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -47,7 +50,8 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
     warn_ = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Orbilog"), text); };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    AddLogsAction = file->addAction(QStringLiteral("Add Logs to Archive…"));
+    AddLogsAction = file->addAction(QStringLiteral("Add &Logs to Archive…"));
+    AddLogsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     AddLogsAction->setObjectName(QStringLiteral("AddLogsAction"));
     file->addSeparator();
     file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
@@ -97,10 +101,19 @@ HistoryWindow::HistoryWindow(const Channels& channels, LogOpener open, FileDialo
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
     resize(DefaultSize());
+    // Tab goes down the window: the channel, its trend, the date range and
+    // the list it filters.
+    setTabOrder(channelBox_, chart_);
+    setTabOrder(chart_, list_->From());
+    setTabOrder(list_->From(), list_->To());
+    setTabOrder(list_->To(), list_->Table());
 
     connect(chart_, &TrendChart::PassChosen, this, [this](qint64 logId, int) { OpenPass(logId); });
     connect(list_, &PassList::PassChosen, this, &HistoryWindow::OpenPass);
-    connect(list_, &PassList::ShownChanged, summary_, [this](int rows) { summary_->setText(PassCountText(rows)); });
+    connect(list_, &PassList::ShownChanged, this, [this](int rows) {
+        summary_->setText(PassCountText(rows));
+        if (!reloading_) ShowChannel(channel_);
+    });
     // A row chosen in the list shows its pass in the trend, with a margin of
     // a tenth of its length each side.
     connect(list_, &PassList::PassSelected, this, [this](qint64, qint64 first, qint64 last) {
@@ -125,8 +138,11 @@ void HistoryWindow::SetArchive(std::unique_ptr<archive::ArchiveReader> reader) {
 void HistoryWindow::Reload() {
     if (!reader_) return;
     try {
+        reloading_ = true;
         list_->SetPasses(reader_->Passes());
+        reloading_ = false;
     } catch (const archive::ArchiveError& error) {
+        reloading_ = false;
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
         return;
     }
@@ -147,6 +163,15 @@ void HistoryWindow::ShowChannel(int channel) {
     } catch (const archive::ArchiveError& error) {
         warn_(QStringLiteral("The archive could not be read: %1").arg(QString::fromUtf8(error.what())));
     }
+    // The trend and its export hold the passes the list shows.
+    if (list_->Narrowed()) {
+        std::vector<qint64> shown = list_->ShownLogIds();
+        std::sort(shown.begin(), shown.end());
+        std::erase_if(points, [&shown](const archive::TrendPoint& point) {
+            return !std::binary_search(shown.begin(), shown.end(), static_cast<qint64>(point.LogId));
+        });
+    }
+    chart_->SetFiltered(list_->Narrowed());
     // Another channel is compared over the same span: a zoom is kept.
     const bool zoomed = chart_->Zoomed();
     const double from = chart_->From();

@@ -54,12 +54,12 @@ InfoWindow::InfoWindow(QWidget* parent)
     setWindowTitle(QStringLiteral(" Info"));
     setWindowIcon(InfoIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Twips(0, 0, 4350, 1950).size());
+    setFixedSize(Twips(0, 0, 4350, 2100).size());  // a margin under the last credit
 
-    TitleLabel = MakeLabel(this, "ChannelName", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
+    TitleLabel = MakeLabel(this, "TitleLabel", Twips(240, 360, 3975, 255), QStringLiteral("Orbilog"));
     SetFont(TitleLabel, 9.75, true);
 
-    VersionLabel = MakeLabel(this, "UnitLabel", Twips(840, 720, 2535, 255), QString());
+    VersionLabel = MakeLabel(this, "VersionLabel", Twips(840, 720, 2535, 255), QString());
     VersionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     TopLine = new QFrame(this);
@@ -69,13 +69,13 @@ InfoWindow::InfoWindow(QWidget* parent)
     TopLine->setGeometry(120 / TwipsPerPixel, 960 / TwipsPerPixel, (4200 - 120) / TwipsPerPixel, 1);
 
     FirstCredit = MakeLabel(this, "FirstCredit", Twips(1200, 1080, 2175, 255), QStringLiteral("UO-11 telemetry decoder"));
-    StripCaptions = MakeLabel(this, "StripCaption", Twips(720, 1440, 3135, 255), QStringLiteral("for radio amateurs who receive it"));
+    SecondCredit = MakeLabel(this, "SecondCredit", Twips(720, 1440, 3135, 255), QStringLiteral("for radio amateurs who receive it"));
     ThirdCredit = MakeLabel(this, "ThirdCredit", Twips(1080, 1680, 2415, 255), QStringLiteral("free software, MIT licence"));
 
     OnLoad();
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
-    for (QLabel* label : {TitleLabel, VersionLabel, FirstCredit, StripCaptions, ThirdCredit}) FitFontToWidth(label, label->text(), TextWidth(label));
+    for (QLabel* label : {TitleLabel, VersionLabel, FirstCredit, SecondCredit, ThirdCredit}) FitFontToWidth(label, label->text(), TextWidth(label));
 }
 
 void InfoWindow::OnLoad() {

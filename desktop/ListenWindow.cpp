@@ -93,9 +93,9 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    StartButton = new QPushButton(QStringLiteral("Start"), this);
+    StartButton = new QPushButton(QStringLiteral("&Start"), this);
     StartButton->setObjectName(QStringLiteral("StartButton"));
-    StopButton = new QPushButton(QStringLiteral("Stop"), this);
+    StopButton = new QPushButton(QStringLiteral("S&top"), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
     buttons->addWidget(StartButton);
     buttons->addWidget(StopButton);

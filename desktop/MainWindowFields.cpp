@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "desktop/MainWindow.h"
+#include "desktop/LogView.h"
 #include "desktop/TextFit.h"
 
 namespace orbilog {
@@ -18,12 +18,13 @@ void MainWindowFields::Write(FieldId field, std::string_view text) {
 }
 
 void MainWindowFields::Show(FieldId field, std::string_view text) {
-    QLineEdit* box = form_.FieldBox(field);
+    QLineEdit* box = view_.FieldBox(field);
     if (box == nullptr) return;
+    shown_[static_cast<std::size_t>(SlotOf(field))] = std::string(text);
     const QString shown = field.Kind == FieldKind::ValueBox
                               ? ShownValue(text)
                               : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    form_.FitBoxText(box, shown);
+    view_.FitBoxText(box, shown);
     box->setText(shown);
     box->setCursorPosition(0);  // a long text shows its start
 }
@@ -44,11 +45,6 @@ void MainWindowFields::SetBusy(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-QString MainWindowFields::ShownValue(std::string_view text) const {
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QString separator = form_.locale().decimalPoint();
-    if (separator != u'.') shown.replace(u'.', separator);
-    return shown;
-}
+QString MainWindowFields::ShownValue(std::string_view text) const { return view_.ShownValue(text); }
 
 }  // namespace orbilog

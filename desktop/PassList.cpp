@@ -39,22 +39,24 @@ class PassFilter final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void SetRange(qint64 from, qint64 to) {
+    void SetRange(qint64 from, qint64 to, bool everything) {
         from_ = from;
         to_ = to;
+        everything_ = everything;
         invalidateFilter();
     }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const QVariant stamp = sourceModel()->index(row, PassList::Date, parent).data(StampRole);
-        if (!stamp.isValid()) return true;
+        if (!stamp.isValid()) return everything_;
         return stamp.toLongLong() >= from_ && stamp.toLongLong() <= to_;
     }
 
 private:
     qint64 from_ = std::numeric_limits<qint64>::min();
     qint64 to_ = std::numeric_limits<qint64>::max();
+    bool everything_ = true;
 };
 
 PassList::PassList(QWidget* parent)
@@ -76,6 +78,8 @@ PassList::PassList(QWidget* parent)
     table_->sortByColumn(Date, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One stop for the list: the arrows walk its rows, Tab leaves it.
+    table_->setTabKeyNavigation(false);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
@@ -133,7 +137,16 @@ void PassList::SetPasses(const std::vector<archive::PassInfo>& passes) {
         row << (pass.LastStamp ? Cell(Utc(*pass.LastStamp).toString(QStringLiteral("HH:mm:ss")),
                                       QVariant(qlonglong{*pass.LastStamp}))
                                : Cell(QString(), QVariant(std::numeric_limits<qlonglong>::max())));
-        row << Cell(QString::number(pass.Frames), QVariant(qlonglong{pass.Frames}))
+        // A stamp before the launch or far from its pass is kept off the
+        // trend and the times; the list says so rather than drop it unseen.
+        QStandardItem* frames = Cell(QString::number(pass.Frames), QVariant(qlonglong{pass.Frames}));
+        if (pass.FlaggedStamps > 0) {
+            frames->setText(QStringLiteral("%1 (%2 flagged)").arg(pass.Frames).arg(pass.FlaggedStamps));
+            frames->setToolTip(QStringLiteral("%1 of the frames' times lie before the launch (1 March 1984) or far "
+                                              "from the rest of the pass: they are not charted.")
+                                   .arg(pass.FlaggedStamps));
+        }
+        row << frames
             << Cell(QString::number(pass.GoodValues), QVariant(qlonglong{pass.GoodValues}))
             << Cell(QString::number(pass.BadValues), QVariant(qlonglong{pass.BadValues}));
         const QString path = QString::fromStdString(pass.Path);
@@ -143,8 +156,10 @@ void PassList::SetPasses(const std::vector<archive::PassInfo>& passes) {
     }
     // The range opens out to every pass. The boxes take any date, so that
     // a date typed digit by digit is never refused on the way.
-    const QDate start = first ? Utc(*first).date() : QDate::currentDate();
-    const QDate end = last ? Utc(*last).date() : QDate::currentDate();
+    first_ = first ? Utc(*first).date() : QDate::currentDate();
+    last_ = last ? Utc(*last).date() : QDate::currentDate();
+    const QDate start = narrowed_ ? from_->date() : first_;
+    const QDate end = narrowed_ ? to_->date() : last_;
     {
         const QSignalBlocker quiet(from_);
         from_->setDate(start);
@@ -162,8 +177,15 @@ void PassList::SetPasses(const std::vector<archive::PassInfo>& passes) {
 void PassList::SetDateRange(const QDate& from, const QDate& to) {
     const qint64 start = QDateTime(from, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const qint64 end = QDateTime(to.addDays(1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() - 1;
-    filter_->SetRange(start, end);
+    narrowed_ = from > first_ || to < last_;
+    filter_->SetRange(start, end, !narrowed_);
     emit ShownChanged(RowCount());
+}
+
+std::vector<qint64> PassList::ShownLogIds() const {
+    std::vector<qint64> ids;
+    for (int row = 0; row < RowCount(); ++row) ids.push_back(LogIdAt(row));
+    return ids;
 }
 
 int PassList::RowCount() const { return filter_->rowCount(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/CommandLine.h"
+#include "desktop/LogOpening.h"
 #include "desktop/MainWindow.h"
 #include "desktop/InfoWindow.h"
 
@@ -43,6 +44,6 @@ int main(int argc, char* argv[]) {
     orbilog::MainWindow form(*store);
     form.PlaceAtStart();
     form.show();
-    if (command.LogPath) form.OpenLog(QFile::decodeName(command.LogPath->c_str()), command.Follow);
+    if (command.LogPath) form.Opening().OpenLog(QFile::decodeName(command.LogPath->c_str()), command.Follow);
     return QApplication::exec();
 }

@@ -32,11 +32,11 @@ ChartMenu::ChartMenu(ChartView* chart, FileDialogs& dialogs, CsvSource csv, Name
       warn_(std::move(warn)),
       menu_(new QMenu(chart)) {
     menu_->setObjectName(QStringLiteral("ChartMenu"));
-    CopyImage = menu_->addAction(QStringLiteral("Copy Image"), this, &ChartMenu::CopyImage_Click);
-    SaveImage = menu_->addAction(QStringLiteral("Save Image…"), this, &ChartMenu::SaveImage_Click);
-    ExportData = menu_->addAction(QStringLiteral("Export Data…"), this, &ChartMenu::ExportData_Click);
+    CopyImage = menu_->addAction(QStringLiteral("&Copy Image"), this, &ChartMenu::CopyImage_Click);
+    SaveImage = menu_->addAction(QStringLiteral("&Save Image…"), this, &ChartMenu::SaveImage_Click);
+    ExportData = menu_->addAction(QStringLiteral("&Export Data…"), this, &ChartMenu::ExportData_Click);
     menu_->addSeparator();
-    ResetZoom = menu_->addAction(QStringLiteral("Reset Zoom"), chart_, &ChartView::ResetZoom);
+    ResetZoom = menu_->addAction(QStringLiteral("&Reset Zoom"), chart_, &ChartView::ResetZoom);
     UpdateEntries();
     connect(menu_, &QMenu::aboutToShow, this, &ChartMenu::UpdateEntries);
     connect(chart_, &ChartView::ViewChanged, this, &ChartMenu::UpdateEntries);

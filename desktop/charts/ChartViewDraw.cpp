@@ -117,8 +117,12 @@ void ChartView::drawForeground(QPainter* painter, const QRectF& rect) {
     // that ignore a clip; the clip takes care of the pen's width at the edge.
     painter->setClipRect(PlotArea());
     DrawLine(*painter);
-    DrawMarker(*painter);
-    DrawZoomBand(*painter);
+    // The keyboard's marker and a zoom drag are the user's tools, not the
+    // data: a picture of the chart (Copy or Save Image) leaves them out.
+    if (painter->device() == viewport()) {
+        DrawMarker(*painter);
+        DrawZoomBand(*painter);
+    }
     painter->restore();
 }
 

@@ -99,7 +99,9 @@ QString TrendChart::ItemText(std::size_t item) const {
         .arg(point.Frame);
 }
 
-QString TrendChart::EveryItemText() const { return QStringLiteral("CSV, every value (*.csv)"); }
+QString TrendChart::EveryItemText() const {
+    return filtered_ ? QStringLiteral("CSV, the passes shown (*.csv)") : QStringLiteral("CSV, every value (*.csv)");
+}
 
 QString TrendChart::ShownItemsText() const { return QStringLiteral("CSV, the values shown (*.csv)"); }
 

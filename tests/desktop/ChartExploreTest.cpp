@@ -63,7 +63,7 @@ private slots:
     void choosingAChannelHandsTheKeysToTheChart() {
         Window w;
         w.OpenFrames(40);
-        QTest::mouseClick(w.Form->ChannelButtons[0], Qt::LeftButton);
+        QTest::mouseClick(w.Form->View().ChannelButtons[0], Qt::LeftButton);
         QTest::qWait(20);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.Chart()));
 
@@ -72,14 +72,14 @@ private slots:
         QVERIFY(w.Shown().second - w.Shown().first + 1 < 40);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QVERIFY(w.Chart().MarkerRow() > 0);
-        QVERIFY(w.Form->ChannelButtons[0]->isChecked());
+        QVERIFY(w.Form->View().ChannelButtons[0]->isChecked());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Form->ChannelButtons[0]));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Form->View().ChannelButtons[0]));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.Chart()));
 
-        QMenu* menu = w.Form->ChartContextMenu().Menu();
+        QMenu* menu = w.Form->View().ChartContextMenu().Menu();
         QTest::keyClick(&w.Chart(), Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
@@ -147,7 +147,7 @@ private slots:
             w.Chart().setFocus();
             QTest::keyClick(&w.Chart(), Qt::Key_Home);
         } else {
-            ChartMenu& menu = w.Form->ChartContextMenu();
+            ChartMenu& menu = w.Form->View().ChartContextMenu();
             menu.UpdateEntries();
             QVERIFY(menu.ResetZoom->isEnabled());
             menu.ResetZoom->trigger();
@@ -184,7 +184,7 @@ private slots:
         QTest::mouseClick(w.Plot(), button, {}, w.At(450));
         QCOMPARE(menuAsked.count(), button == Qt::RightButton ? 1 : 0);
         QCOMPARE(w.Shown(), Range(401, 501));
-        w.Form->ChartContextMenu().Menu()->hide();
+        w.Form->View().ChartContextMenu().Menu()->hide();
     }
 
     void keysZoomAndPan() {

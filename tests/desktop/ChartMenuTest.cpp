@@ -30,7 +30,7 @@ struct Window : TestWindow {
         Menu().SetWarningSink([this](const QString& text) { ChartWarnings.append(text); });
         Show();
     }
-    ChartMenu& Menu() { return Form->ChartContextMenu(); }
+    ChartMenu& Menu() { return Form->View().ChartContextMenu(); }
     // The answer of the next save dialog: a file in the folder and a type.
     void Answer(const QString& name, int type) { Dialogs->Answers.push_back({{Folder.filePath(name)}, type}); }
     // What the last dialog offered.
@@ -99,12 +99,25 @@ private slots:
         Window w;
         ChartMenu& menu = w.Menu();
         const QList<QAction*> entries{menu.CopyImage, menu.SaveImage, menu.ExportData, menu.ResetZoom};
-        QCOMPARE(menu.Menu()->actions().first()->text(), QStringLiteral("Copy Image"));
+        QCOMPARE(menu.Menu()->actions().first()->text(), QStringLiteral("&Copy Image"));
         menu.UpdateEntries();
         for (QAction* entry : entries) QVERIFY2(!entry->isEnabled(), qPrintable(entry->text()));
         w.Choose(0);
         menu.UpdateEntries();
         for (QAction* entry : entries) QVERIFY2(entry->isEnabled(), qPrintable(entry->text()));
+    }
+
+    // The keyboard's marker is the user's tool, not the data: a picture of
+    // the chart is the same with it as without it.
+    void pictureLeavesTheMarkerOut() {
+        Window w;
+        w.Open(WriteLog(w.Folder, QStringLiteral("rising.raw"), RisingLog(40, 4)));
+        w.Choose(0);
+        const QImage plain = ChartImage(w.Chart());
+        w.Chart().SetMarker(20);
+        QTest::qWait(20);
+        QCOMPARE(w.Chart().MarkerRow(), 21);
+        QCOMPARE(ChartImage(w.Chart()), plain);
     }
 
     void exportEqualsTheDecoderColumn_data() {

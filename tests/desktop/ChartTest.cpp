@@ -61,7 +61,7 @@ private slots:
         QFETCH(QString, caption);
         Window w;
         w.Choose(channel);
-        QCOMPARE(w.Form->ChartFrame->title(), caption);
+        QCOMPARE(w.Form->View().ChartFrame->title(), caption);
         // No log yet: one row without a value and without a label, no point.
         QCOMPARE(w.Chart().RowCount(), 1);
         QVERIFY(!w.Chart().HasValue(1));
@@ -77,7 +77,7 @@ private slots:
         const QStringList times{"09:30:12", "09:30:16", "09:30:20"};
 
         w.Choose(2);
-        QCOMPARE(w.Form->ChartFrame->title(), QStringLiteral(" Channel #2   Nav Mag Z axis   Unit: µT "));
+        QCOMPARE(w.Form->View().ChartFrame->title(), QStringLiteral(" Channel #2   Nav Mag Z axis   Unit: µT "));
         // The missing frame breaks the line: two runs of one point each.
         QCOMPARE(Column(w.Chart()), (QList<double>{22.08, 0, 37.31}));
         QCOMPARE(Valued(w.Chart()), (QList<bool>{true, false, true}));
@@ -88,12 +88,12 @@ private slots:
 
         // A failed check leaves a gap like a missing field, while the box shows ".".
         w.Choose(3);
-        QCOMPARE(w.Form->ValueBoxes[3]->text(), QStringLiteral("."));
-        QCOMPARE(w.Form->ChartFrame->title(), QStringLiteral(" Channel #3   Nav mag Y axis   Unit: µT "));
+        QCOMPARE(w.Form->View().ValueBoxes[3]->text(), QStringLiteral("."));
+        QCOMPARE(w.Form->View().ChartFrame->title(), QStringLiteral(" Channel #3   Nav mag Y axis   Unit: µT "));
         QCOMPARE(Valued(w.Chart()), (QList<bool>{true, false, false}));
         QCOMPARE(Labels(w.Chart()), times);
         QCOMPARE(w.Chart().Segments(), (QList<QList<QPointF>>{{{0, 6.35}}}));
-        QCOMPARE(w.Form->ChannelButtons[3]->group()->checkedId(), 3);
+        QCOMPARE(w.Form->View().ChannelButtons[3]->group()->checkedId(), 3);
     }
 
     // A frame without a value: no point and no line there, a readout of
@@ -126,7 +126,7 @@ private slots:
         Window w;
         w.Form->setLocale(QLocale(QLocale::German, QLocale::Germany));
         w.Open(WriteLog(folder, QStringLiteral("three.raw"), ThreeFrameLog()));
-        QCOMPARE(w.Form->ValueBoxes[1]->text(), QStringLiteral("-67,85"));  // the last frame's value
+        QCOMPARE(w.Form->View().ValueBoxes[1]->text(), QStringLiteral("-67,85"));  // the last frame's value
         w.Choose(1);
         QCOMPARE(Column(w.Chart()), (QList<double>{-54.64, -67.85, -67.85}));
         QCOMPARE(w.Chart().PointText(1), QStringLiteral("09:30:12   -54,64"));

@@ -48,35 +48,35 @@ private slots:
                                       {Header(QStringLiteral("880715 093012")), AnalogRow(90)});
         TestWindow w;
         MainWindow& form = *w.Form;
-        form.FollowLog(path);
-        QVERIFY(form.IsFollowing());
-        QVERIFY(form.FollowAction->isChecked());
-        QVERIFY(!form.FollowingLabel->isHidden());
-        QCOMPARE(form.FollowingLabel->text(), QStringLiteral("Following"));
-        QCOMPARE(form.PathBox->text(), path);
+        form.Opening().FollowLog(path);
+        QVERIFY(form.Following().IsFollowing());
+        QVERIFY(form.Following().FollowAction->isChecked());
+        QVERIFY(!form.Following().FollowingLabel->isHidden());
+        QCOMPARE(form.Following().FollowingLabel->text(), QStringLiteral("Following"));
+        QCOMPARE(form.View().PathBox->text(), path);
         QVERIFY(QFile::exists(path + QStringLiteral(".ana")));
-        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));
-        QCOMPARE(Text(form.RowCountsBox), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(Text(form.View().ValueBoxes[1]), QStringLiteral("-54.64"));
+        QCOMPARE(Text(form.View().RowCountsBox), QStringLiteral("1 good / 0 bad raws"));
 
-        form.ChannelButtons[1]->click();
-        QCOMPARE(form.Chart().RowCount(), 1);
+        form.View().ChannelButtons[1]->click();
+        QCOMPARE(form.View().Chart().RowCount(), 1);
         form.DigitalStatusAction->trigger();
         QVERIFY(form.ShownStatusWindow());
         QCOMPARE(form.ShownStatusWindow()->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power no data"));  // no word yet
 
         // A row without its line end is not shown yet; the line end brings it.
         Append(path, Header(QStringLiteral("880715 093112")) + QStringLiteral("\r\n") + AnalogRow(91).left(12));
-        QTRY_COMPARE_WITH_TIMEOUT(Text(form.FrameCountBox), QStringLiteral("2 records"), 1000);
-        QCOMPARE(Text(form.LastTimeBox), QStringLiteral("09:31:12"));
-        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));
+        QTRY_COMPARE_WITH_TIMEOUT(Text(form.View().FrameCountBox), QStringLiteral("2 records"), 1000);
+        QCOMPARE(Text(form.View().LastTimeBox), QStringLiteral("09:31:12"));
+        QCOMPARE(Text(form.View().ValueBoxes[1]), QStringLiteral("-54.64"));
         Append(path, AnalogRow(91).mid(12) + QStringLiteral("\r\n") + StatusRow(800) + QStringLiteral("\r\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(Text(form.ValueBoxes[1]), QString::fromStdString(PlainDecimalText(Calibrate(1, 91), ".")),
+        QTRY_COMPARE_WITH_TIMEOUT(Text(form.View().ValueBoxes[1]), QString::fromStdString(PlainDecimalText(Calibrate(1, 91), ".")),
                                   1000);
-        QCOMPARE(Text(form.ValueCountsBox), QStringLiteral("30 good / 0 bad values"));
-        QCOMPARE(Text(form.RowCountsBox), QStringLiteral("3 good / 0 bad raws"));
-        QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("09:30:12"));
-        QCOMPARE(form.Chart().RowCount(), 2);
-        QCOMPARE(form.Chart().RowLabel(2), QStringLiteral("09:31:12"));
+        QCOMPARE(Text(form.View().ValueCountsBox), QStringLiteral("30 good / 0 bad values"));
+        QCOMPARE(Text(form.View().RowCountsBox), QStringLiteral("3 good / 0 bad raws"));
+        QCOMPARE(Text(form.View().FirstTimeBox), QStringLiteral("09:30:12"));
+        QCOMPARE(form.View().Chart().RowCount(), 2);
+        QCOMPARE(form.View().Chart().RowLabel(2), QStringLiteral("09:31:12"));
         QCOMPARE(form.ShownStatusWindow()->PointLabels[0]->text(), QStringLiteral("Ch  #0 : 145 MHz Power ON"));
     }
 
@@ -104,8 +104,8 @@ private slots:
                                         Header(QStringLiteral("990101 000100")), AnalogRow(91)};
         TestWindow w;
         MainWindow& form = *w.Form;
-        form.FollowLog(path);
-        QVERIFY(form.IsFollowing());
+        form.Opening().FollowLog(path);
+        QVERIFY(form.Following().IsFollowing());
 
         QString rows = QStringLiteral("%1 good / 0 bad raws").arg(frames);
         if (change == QStringLiteral("shrink")) {
@@ -124,19 +124,19 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(w.Warnings.size(), 1, 1500);
         QCOMPARE(w.Warnings[0], warning.arg(QDir::toNativeSeparators(path)));
-        QVERIFY(!form.IsFollowing());
-        QVERIFY(!form.FollowAction->isChecked());
-        QVERIFY(form.FollowingLabel->isHidden());
-        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));  // what was shown stays
-        QCOMPARE(Text(form.FrameCountBox), QStringLiteral("%1 records").arg(frames));
-        QCOMPARE(Text(form.RowCountsBox), rows);
+        QVERIFY(!form.Following().IsFollowing());
+        QVERIFY(!form.Following().FollowAction->isChecked());
+        QVERIFY(form.Following().FollowingLabel->isHidden());
+        QCOMPARE(Text(form.View().ValueBoxes[1]), QStringLiteral("-54.64"));  // what was shown stays
+        QCOMPARE(Text(form.View().FrameCountBox), QStringLiteral("%1 records").arg(frames));
+        QCOMPARE(Text(form.View().RowCountsBox), rows);
 
         if (change == QStringLiteral("replace") || change == QStringLiteral("rewrite")) {
-            form.FollowAction->trigger();
-            QVERIFY(form.IsFollowing());
-            QCOMPARE(Text(form.FrameCountBox), QStringLiteral("2 records"));
-            QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("00:00:00"));
-            QCOMPARE(Text(form.RowCountsBox), QStringLiteral("2 good / 0 bad raws"));
+            form.Following().FollowAction->trigger();
+            QVERIFY(form.Following().IsFollowing());
+            QCOMPARE(Text(form.View().FrameCountBox), QStringLiteral("2 records"));
+            QCOMPARE(Text(form.View().FirstTimeBox), QStringLiteral("00:00:00"));
+            QCOMPARE(Text(form.View().RowCountsBox), QStringLiteral("2 good / 0 bad raws"));
             QCOMPARE(w.Warnings.size(), 1);
         }
     }
@@ -148,34 +148,34 @@ private slots:
         TestWindow w;
         MainWindow& form = *w.Form;
         w.Open(first);
-        QVERIFY(form.FollowAction->isEnabled());
-        QVERIFY(!form.IsFollowing());
+        QVERIFY(form.Following().FollowAction->isEnabled());
+        QVERIFY(!form.Following().IsFollowing());
 
-        form.FollowAction->trigger();  // check: the open log is read again and watched
-        QVERIFY(form.IsFollowing());
-        QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("09:30:12"));
-        form.FollowAction->trigger();  // uncheck
-        QVERIFY(!form.IsFollowing());
-        QVERIFY(form.FollowingLabel->isHidden());
+        form.Following().FollowAction->trigger();  // check: the open log is read again and watched
+        QVERIFY(form.Following().IsFollowing());
+        QCOMPARE(Text(form.View().FirstTimeBox), QStringLiteral("09:30:12"));
+        form.Following().FollowAction->trigger();  // uncheck
+        QVERIFY(!form.Following().IsFollowing());
+        QVERIFY(form.Following().FollowingLabel->isHidden());
         Append(first, AnalogRow(90) + QStringLiteral("\r\n"));
-        form.Follower().ReadAppended();
-        QVERIFY(Text(form.ValueBoxes[1]).isEmpty());
+        form.Following().Follower().ReadAppended();
+        QVERIFY(Text(form.View().ValueBoxes[1]).isEmpty());
 
-        form.FollowAction->trigger();
-        QVERIFY(form.IsFollowing());
-        QCOMPARE(Text(form.ValueBoxes[1]), QStringLiteral("-54.64"));
+        form.Following().FollowAction->trigger();
+        QVERIFY(form.Following().IsFollowing());
+        QCOMPARE(Text(form.View().ValueBoxes[1]), QStringLiteral("-54.64"));
         w.Open(second);
-        QVERIFY(!form.IsFollowing());
-        QVERIFY(!form.FollowAction->isChecked());
-        QCOMPARE(Text(form.FirstTimeBox), QStringLiteral("00:00:00"));
+        QVERIFY(!form.Following().IsFollowing());
+        QVERIFY(!form.Following().FollowAction->isChecked());
+        QCOMPARE(Text(form.View().FirstTimeBox), QStringLiteral("00:00:00"));
         QVERIFY(w.Warnings.isEmpty());
     }
 
     void unreadableLogIsNotFollowed() {
         QTemporaryDir folder;
         TestWindow w;
-        w.Form->FollowLog(folder.path());
-        QVERIFY(!w.Form->IsFollowing());
+        w.Form->Opening().FollowLog(folder.path());
+        QVERIFY(!w.Form->Following().IsFollowing());
         QCOMPARE(w.Warnings.size(), 1);
         QVERIFY2(w.Warnings[0].contains(QStringLiteral("could not be read")), qPrintable(w.Warnings[0]));
     }

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTimeZone>
 #include <QToolTip>
 #include <QtTest>
 
@@ -63,8 +64,8 @@ class HistoryTest : public QObject {
 
     // The history window of the archive of both passes, shown and laid out.
     HistoryWindow& ShowHistory(TestWindow& window) {
-        if (!window.Form->OpenArchive(archive_)) qFatal("the archive does not open");
-        HistoryWindow& history = *window.Form->History();
+        if (!window.Form->Archive().OpenArchive(archive_)) qFatal("the archive does not open");
+        HistoryWindow& history = *window.Form->Archive().History();
         history.resize(1200, 800);
         if (!QTest::qWaitForWindowExposed(&history)) qFatal("the history window does not show");
         QTest::qWait(20);  // laid out at the new size
@@ -81,6 +82,93 @@ private slots:
         QCOMPARE(archive::AddLogsToArchive(archive_.toStdString(), {first_.toStdString(), second_.toStdString()}, {}, {})
                      .Added,
                  2);
+    }
+
+    // Tab takes the list as one stop, the arrows walk its rows, and it
+    // reaches the date fields: channel, trend, from, to, list.
+    void tabOrder() {
+        TestWindow window;
+        HistoryWindow& history = ShowHistory(window);
+        history.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&history));
+        const QStringList named{"ChannelBox", "TrendChart", "PassesFrom", "PassesTo", "PassTable"};
+        auto stop = [&named] {
+            for (QWidget* at = QApplication::focusWidget(); at != nullptr; at = at->parentWidget())
+                if (named.contains(at->objectName())) return at->objectName();
+            return QStringLiteral("(other)");
+        };
+        // A date field takes Tab from day to month to year: one stop each field.
+        history.ChannelBox()->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 20 && stops.value(stops.size() - 1) != QStringLiteral("ChannelBox"); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (stops.isEmpty() || stops.back() != stop()) stops.append(stop());
+        }
+        QCOMPARE(stops, (QStringList{"TrendChart", "PassesFrom", "PassesTo", "PassTable", "ChannelBox"}));
+
+        QTableView* table = history.List().Table();
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentIndex().row(), 1);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(stop(), QStringLiteral("ChannelBox"));
+    }
+
+    // The date range filters the trend and its export as it does the list,
+    // and a reload (after Add Logs) keeps it.
+    void dateRangeFiltersTheTrend() {
+        TestWindow window;
+        HistoryWindow& history = ShowHistory(window);
+        QCOMPARE(history.Chart().Points().size(), std::size_t{32});  // channel 46 of both passes
+        history.List().To()->setDate(QDate(1988, 7, 31));              // the first pass alone
+        QCOMPARE(history.List().RowCount(), 1);
+        const qint64 first = history.List().LogIdAt(0);
+        QCOMPARE(history.Chart().Points().size(), std::size_t{12});
+        for (const archive::TrendPoint& point : history.Chart().Points()) QCOMPARE(point.LogId, first);
+        QCOMPARE(history.ChartContextMenu().DataTypes().front().Text, QStringLiteral("CSV, the passes shown (*.csv)"));
+
+        history.Reload();
+        QCOMPARE(history.List().To()->date(), QDate(1988, 7, 31));
+        QCOMPARE(history.List().RowCount(), 1);
+        QCOMPARE(history.Chart().Points().size(), std::size_t{12});
+    }
+
+    // A stamp before the launch or far from the rest of its pass (a damaged
+    // header year) is kept off the trend and out of the pass's times, and the
+    // list marks it; values after 2038 are charted.
+    void flaggedStampsAndLateValues() {
+        QTemporaryDir own;
+        QStringList damaged = Pass(QStringLiteral("860312"), 5);
+        damaged[4] = Header(QStringLiteral("450312 100200"));  // frame 2 says 2045
+        QStringList early = Pass(QStringLiteral("870101"), 4);
+        early[0] = Header(QStringLiteral("750101 100000"));  // frame 0 says 1975
+        const QString archive = own.filePath(QStringLiteral("years.db"));
+        const std::vector<std::string> logs{WriteLog(own, QStringLiteral("damaged.raw"), damaged).toStdString(),
+                                            WriteLog(own, QStringLiteral("early.raw"), early).toStdString(),
+                                            WriteLog(own, QStringLiteral("late.raw"), Pass(QStringLiteral("400715"), 6))
+                                                .toStdString()};
+        QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), logs, {}, {}).Added, 3);
+        TestWindow window;
+        QVERIFY(window.Form->Archive().OpenArchive(archive));
+        HistoryWindow& history = *window.Form->Archive().History();
+
+        const std::vector<archive::TrendPoint>& points = history.Chart().Points();
+        QCOMPARE(points.size(), std::size_t{5 + 4 + 6 - 2});
+        const QDateTime launch(QDate(1984, 3, 1), QTime(0, 0), QTimeZone::utc());
+        const QDateTime late(QDate(2040, 7, 15), QTime(10, 5, 0), QTimeZone::utc());
+        for (const archive::TrendPoint& point : points) QVERIFY(point.Stamp >= launch.toSecsSinceEpoch());
+        QCOMPARE(points.back().Stamp, late.toSecsSinceEpoch());
+        QVERIFY(history.Chart().To() >= static_cast<double>(late.toSecsSinceEpoch()));  // charted, not cut at 2038
+
+        PassList& list = history.List();
+        QStringList rows;
+        for (int row = 0; row < list.RowCount(); ++row)
+            rows.append(QStringList{list.TextAt(row, PassList::Date), list.TextAt(row, PassList::FirstFrame),
+                                    list.TextAt(row, PassList::LastFrame), list.TextAt(row, PassList::Frames)}
+                            .join(u' '));
+        QCOMPARE(rows, (QStringList{"12.03.1986 10:00:00 10:04:00 5 (1 flagged)",
+                                    "01.01.1987 10:01:00 10:03:00 4 (1 flagged)", "15.07.2040 10:00:00 10:05:00 6"}));
     }
 
     void opensByContentAndRefusesOtherDatabases_data() {
@@ -104,12 +192,12 @@ private slots:
         }
         const QByteArray before = FileBytes(path);
         TestWindow window;
-        window.Form->OpenLog(path);
-        QCOMPARE(window.Form->History() != nullptr, opens);
+        window.Form->Opening().OpenLog(path);
+        QCOMPARE(window.Form->Archive().History() != nullptr, opens);
         QCOMPARE(window.Warnings.size(), opens ? 0 : 1);
         if (opens) {
-            QCOMPARE(window.Form->History()->List().RowCount(), 2);
-            QCOMPARE(window.Form->History()->windowTitle(),
+            QCOMPARE(window.Form->Archive().History()->List().RowCount(), 2);
+            QCOMPARE(window.Form->Archive().History()->windowTitle(),
                      QStringLiteral("Orbilog History \u2014 ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
             QSettings settings;
             QCOMPARE(RecentLogs(settings).Paths().value(0), QFileInfo(path).absoluteFilePath());
@@ -125,22 +213,22 @@ private slots:
     // starting in the folder of the file opened last.
     void openArchiveAsksInTheLastFolder() {
         TestWindow window;
-        window.Form->OpenLog(first_);
+        window.Form->Opening().OpenLog(first_);
         window.Dialogs->Shown.clear();
         window.Dialogs->Answers.push_back({{archive_}, 0});
-        window.Form->OpenArchiveAction->trigger();
+        window.Form->Archive().OpenArchiveAction->trigger();
         QCOMPARE(window.Dialogs->Shown.size(), 1);
         const ScriptedDialogs::Asked& asked = window.Dialogs->Shown.front();
         QCOMPARE(asked.Kind, FileDialogs::Kind::OpenFile);
         QCOMPARE(Described(asked), QStringLiteral("Open Archive: Archives (*.db) *.db | All Files (*.*) *"));
         QCOMPARE(asked.Request.Folder, QFileInfo(first_).absolutePath());
-        QVERIFY(window.Form->History() != nullptr);
+        QVERIFY(window.Form->Archive().History() != nullptr);
     }
 
     void trendFollowsTheChannelAndShowsEveryFrameOfAPass() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         history.resize(1200, 800);
         TrendChart& chart = history.Chart();
         archive::ArchiveReader reader(archive_.toStdString());
@@ -167,8 +255,8 @@ private slots:
     // Another channel is charted over the span shown; another archive is shown whole.
     void anotherChannelKeepsTheSpanShown() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         TrendChart& chart = history.Chart();
         const auto passes = history.Archive()->Passes();
         chart.ShowSpan(static_cast<double>(*passes[1].FirstStamp) - 60, static_cast<double>(*passes[1].LastStamp));
@@ -181,14 +269,14 @@ private slots:
         QCOMPARE(chart.To(), to);
         QCOMPARE(chart.EndShown() - chart.FirstShown(), std::size_t{20});
 
-        QVERIFY(window.Form->OpenArchive(archive_));
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
         QVERIFY(!chart.Zoomed());
     }
 
     void listIsFilteredByDate() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        PassList& list = window.Form->History()->List();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        PassList& list = window.Form->Archive().History()->List();
         QCOMPARE(list.TextAt(0, PassList::Date), QStringLiteral("15.07.1988"));
         QCOMPARE(list.TextAt(1, PassList::Frames), QStringLiteral("20"));
         list.Table()->sortByColumn(PassList::Frames, Qt::DescendingOrder);
@@ -225,8 +313,8 @@ private slots:
             QCOMPARE(archive::AddLogsToArchive(path.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
         }
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(path));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(path));
+        HistoryWindow& history = *window.Form->Archive().History();
         if (from.isValid()) {
             history.List().From()->setDate(from);
             history.List().To()->setDate(to);
@@ -253,8 +341,8 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(int, rows);
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         QVERIFY(QTest::qWaitForWindowExposed(&history));
         PassList& list = history.List();
         QDateEdit* box = from ? list.From() : list.To();
@@ -267,8 +355,8 @@ private slots:
 
     void aPassOpensInTheMainWindowOrAsArchivedValues() {
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         QStringList questions;
         bool answer = false;
         history.SetQuestion([&](const QString& text) {
@@ -280,7 +368,7 @@ private slots:
         history.OpenPass(passes[0].Id);
         QCOMPARE(QString::fromStdString(window.Store->LogPath), first_);
         QCOMPARE(window.Store->CurrentFrame, std::int16_t{11});
-        QVERIFY(window.Form->ChannelButtons[46]->isChecked());
+        QVERIFY(window.Form->View().ChannelButtons[46]->isChecked());
         QVERIFY(questions.isEmpty());
 
         // The log gone: asked first; no, then yes.
@@ -312,9 +400,9 @@ private slots:
         const QString archive = own.filePath(QStringLiteral("archive.db"));
         QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive));
+        QVERIFY(window.Form->Archive().OpenArchive(archive));
         const QString missing = own.filePath(QStringLiteral("missing.raw"));
-        AddLogsRun* run = window.Form->AddLogs(
+        AddLogsRun* run = window.Form->Archive().AddLogs(
             archive, {first_.toStdString(), second_.toStdString(), missing.toStdString()});
         QString summary, details;
         run->SetSummarySink([&](const QString& s, const QString& d) {
@@ -326,7 +414,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!summary.isEmpty(), 30000);
         QCOMPARE(summary, QStringLiteral("1 added, 1 already there, 1 could not be read"));
         QVERIFY(details.contains(missing));
-        QCOMPARE(window.Form->History()->List().RowCount(), 2);
+        QCOMPARE(window.Form->Archive().History()->List().RowCount(), 2);
     }
 
     // An archive of the layout before kept each log's path as it was given:
@@ -364,8 +452,8 @@ private slots:
         }
 
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive));
+        HistoryWindow& history = *window.Form->Archive().History();
         QStringList questions;
         history.SetQuestion([&](const QString& text) {
             questions << text;
@@ -403,7 +491,7 @@ private slots:
         TestWindow window;
         SeenBox seen;
         AnswerMessageBox(window.Form.get(), QStringLiteral("OK"), &seen);
-        QPointer<AddLogsRun> run = window.Form->AddLogs(archive, {first_.toStdString(), missing.toStdString()});
+        QPointer<AddLogsRun> run = window.Form->Archive().AddLogs(archive, {first_.toStdString(), missing.toStdString()});
         QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 30000);
         if (refused) {
             QCOMPARE(seen.Icon, QMessageBox::Warning);
@@ -428,7 +516,8 @@ private slots:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QString>("summary");    // "" when nothing is added
         const QString archiveDialog = "Add Logs to Archive: Archives (*.db) *.db | All Files (*) *";
-        const QString filesDialog = "Logs to Add: Log Files (*.raw *.txt) *.raw *.txt | All Files (*) *";
+        const QString filesDialog = "Logs to Add: Log Files (*.raw *.txt) *.raw *.txt | Recordings (*.wav *.flac *.ogg "
+                                    "*.mp3 *.aiff) *.wav *.flac *.ogg *.mp3 *.aiff | All Files (*) *";
         QTest::newRow("log files into a new archive")
             << false << "Log Files…" << QStringList{archiveDialog, filesDialog}
             << "2 added, 0 already there, 0 could not be read";
@@ -436,6 +525,8 @@ private slots:
             << true << "A Folder…" << QStringList{"Folder of Logs to Add: "}
             << "1 added, 1 already there, 0 could not be read";
         QTest::newRow("no archive chosen") << false << "" << QStringList{archiveDialog} << "";
+        // Refused before a log is chosen: the question is not asked.
+        QTest::newRow("a database that is no archive") << false << "" << QStringList{archiveDialog} << "";
         QTest::newRow("cancelled at the question") << true << "Cancel" << QStringList{} << "";
     }
 
@@ -452,22 +543,31 @@ private slots:
         TestWindow window;
         if (archiveOpen) {
             QCOMPARE(archive::AddLogsToArchive(archive.toStdString(), {first_.toStdString()}, {}, {}).Added, 1);
-            QVERIFY(window.Form->OpenArchive(archive));
+            QVERIFY(window.Form->Archive().OpenArchive(archive));
         } else {
-            window.Form->OpenLog(own.filePath(QStringLiteral("logs/first.raw")));
+            window.Form->Opening().OpenLog(own.filePath(QStringLiteral("logs/first.raw")));
         }
         window.Dialogs->Shown.clear();
         // Every dialog starts where Open would: in the folder of the file opened last.
         const QString last = archiveOpen ? QFileInfo(archive).absolutePath() : own.filePath(QStringLiteral("logs"));
-        QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->History()) : window.Form.get();
-        if (!archiveOpen) window.Dialogs->Answers.push_back({button.isEmpty() ? QStringList() : QStringList{archive}, 0});
+        QWidget* owner = archiveOpen ? static_cast<QWidget*>(window.Form->Archive().History()) : window.Form.get();
+        const bool foreign = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"a database");
+        if (foreign) {
+            sqlite3* db = nullptr;
+            sqlite3_open(archive.toUtf8().constData(), &db);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (x);", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray foreignBytes = foreign ? FileBytes(archive) : QByteArray();
+        if (!archiveOpen)
+            window.Dialogs->Answers.push_back({button.isEmpty() && !foreign ? QStringList() : QStringList{archive}, 0});
         if (button == u"Log Files…") window.Dialogs->Answers.push_back({{first_, second_}, 0});
         if (button == u"A Folder…") window.Dialogs->Answers.push_back({{own.filePath(QStringLiteral("logs"))}, 0});
         // A question where none is due is cancelled, not left open.
         SeenBox question;
         AnswerMessageBox(owner, button.isEmpty() ? QStringLiteral("Cancel") : button, &question);
 
-        (archiveOpen ? window.Form->History()->AddLogsAction : window.Form->AddLogsAction)->trigger();
+        (archiveOpen ? window.Form->Archive().History()->AddLogsAction : window.Form->Archive().AddLogsAction)->trigger();
         QStringList asked;
         for (const ScriptedDialogs::Asked& dialog : window.Dialogs->Shown) {
             asked.append(Described(dialog));
@@ -478,6 +578,12 @@ private slots:
         QCOMPARE(asked, dialogs);
         QCOMPARE(question.Text.contains(QStringLiteral("or every log (*.raw, *.txt) in a folder")), !button.isEmpty());
 
+        if (foreign) {
+            QCOMPARE(window.Warnings.size(), 1);
+            QVERIFY2(window.Warnings[0].contains(QStringLiteral("was refused: it is an SQLite database, but no Orbilog")),
+                     qPrintable(window.Warnings[0]));
+            QCOMPARE(FileBytes(archive), foreignBytes);
+        }
         auto* run = owner->findChild<AddLogsRun*>();
         QCOMPARE(run != nullptr, !summary.isEmpty());
         if (run == nullptr) return;
@@ -486,9 +592,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
         QCOMPARE(told, summary);
         // A new archive opens in the history window; an open one shows what was added.
-        QVERIFY(window.Form->History() != nullptr);
-        QCOMPARE(QString::fromStdString(window.Form->History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
-        QTRY_COMPARE(window.Form->History()->List().RowCount(), 2);
+        QVERIFY(window.Form->Archive().History() != nullptr);
+        QCOMPARE(QString::fromStdString(window.Form->Archive().History()->Archive()->Path()), QFileInfo(archive).absoluteFilePath());
+        QTRY_COMPARE(window.Form->Archive().History()->List().RowCount(), 2);
     }
 
     // A value marked, then another pass chosen in the list: the value's
@@ -532,8 +638,8 @@ private slots:
         QFETCH(int, pass);
         QTemporaryDir own;
         TestWindow window;
-        QVERIFY(window.Form->OpenArchive(archive_));
-        HistoryWindow& history = *window.Form->History();
+        QVERIFY(window.Form->Archive().OpenArchive(archive_));
+        HistoryWindow& history = *window.Form->Archive().History();
         TrendChart& chart = history.Chart();
         const auto passes = history.Archive()->Passes();
         if (zoom == "second pass")
@@ -581,7 +687,7 @@ private slots:
 
         QTest::keyClick(&chart, Qt::Key_Return);
         QCOMPARE(QString::fromStdString(window.Store->LogPath), second_);
-        QVERIFY(window.Form->ChannelButtons[46]->isChecked());
+        QVERIFY(window.Form->View().ChannelButtons[46]->isChecked());
 
         chart.ShowSpan(static_cast<double>(*passes[0].FirstStamp), static_cast<double>(*passes[0].LastStamp));
         QTest::mouseDClick(chart.viewport(), Qt::LeftButton, {}, chart.ItemPosition(chart.FirstShown() + 5).toPoint());

@@ -27,10 +27,10 @@ private slots:
 
     void noAudioInputIsSaidPlainly() {
         TestWindow w;
-        w.Form->ListenAction->trigger();
+        w.Form->Listen().ListenAction->trigger();
         QCOMPARE(w.Warnings, QStringList{QStringLiteral("No audio input was found. Listen needs a sound card, or a "
                                                         "sound server such as PulseAudio or PipeWire, with an input.")});
-        QVERIFY(!w.Form->Listening());
+        QVERIFY(!w.Form->Listen().Window());
     }
 
     // Named by the moment it began (UTC), never over another log; each line

@@ -54,8 +54,8 @@ private slots:
         TestWindow w;
         w.FailOnWarnings();
         MainWindow& form = *w.Form;
-        form.ListenAction->trigger();
-        ListenWindow* listen = form.Listening();
+        form.Listen().ListenAction->trigger();
+        ListenWindow* listen = form.Listen().Window();
         QVERIFY(listen);
         const int beacon = listen->InputBox->findData(QByteArray("beacon_capture"));
         QVERIFY(beacon >= 0);
@@ -70,8 +70,8 @@ private slots:
         QVERIFY2(QFileInfo(log).fileName().contains(QRegularExpression(QStringLiteral("^uo11-\\d{8}-\\d{6}\\.raw$"))),
                  qPrintable(log));
         QCOMPARE(QFileInfo(log).absolutePath(), logs);
-        QVERIFY(form.IsFollowing());
-        QCOMPARE(form.PathBox->text(), log);
+        QVERIFY(form.Following().IsFollowing());
+        QCOMPARE(form.View().PathBox->text(), log);
         QVERIFY(!listen->StartButton->isEnabled());
 
         int loudest = listen->LevelMeter->minimum();
@@ -96,11 +96,11 @@ private slots:
         QVERIFY2(loudest >= -12 && loudest <= -6, qPrintable(QString::number(loudest)));
         QVERIFY2(fastest >= 80 && fastest <= 140, qPrintable(QString::number(fastest)));
         // The window moved along while the log grew.
-        QVERIFY(!form.FrameCountBox->text().isEmpty());
+        QVERIFY(!form.View().FrameCountBox->text().isEmpty());
 
         listen->StopButton->click();
         QVERIFY(!listen->IsListening());
-        QVERIFY(!form.IsFollowing());
+        QVERIFY(!form.Following().IsFollowing());
         QCOMPARE(FileBytes(log), QByteArray::fromStdString(expected));
         // The audio kept beside the log, on unless switched off, gives it again.
         QVERIFY(listen->KeepAudioBox->isChecked());
@@ -113,13 +113,13 @@ private slots:
         TestWindow reference;
         reference.Open(log);
         for (const FieldId field : {field::FrameCount, field::RowCounts, field::ValueCounts, field::LastTime})
-            QCOMPARE(form.FieldBox(field)->text(), reference.Form->FieldBox(field)->text());
+            QCOMPARE(form.View().FieldBox(field)->text(), reference.Form->View().FieldBox(field)->text());
 
         // The folder is kept for the next time.
         TestWindow next(w.Settings);
-        next.Form->ListenAction->trigger();
-        QVERIFY(next.Form->Listening());
-        QCOMPARE(next.Form->Listening()->FolderBox->text(), QDir::toNativeSeparators(logs));
+        next.Form->Listen().ListenAction->trigger();
+        QVERIFY(next.Form->Listen().Window());
+        QCOMPARE(next.Form->Listen().Window()->FolderBox->text(), QDir::toNativeSeparators(logs));
     }
 
     // Last: the server goes away in the middle of captures. Each window

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "desktop/Geometry.h"
 #include "desktop/MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -67,6 +68,20 @@ QStringList AllBoxTexts(const MainWindow& form) {
     return texts;
 }
 
+// The stops of one Tab cycle (Shift+Tab when back is set) from the focus
+// widget on, by object name, until the focus comes back to where it started.
+QStringList TabStops(bool back = false) {
+    QStringList stops;
+    const QWidget* start = QApplication::focusWidget();
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab);
+        const QWidget* now = QApplication::focusWidget();
+        stops.append(now != nullptr ? now->objectName() : QStringLiteral("(none)"));
+        if (now == start || now == nullptr) break;
+    }
+    return stops;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -81,24 +96,24 @@ private slots:
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog"));
         QVERIFY(!form.windowIcon().isNull());
-        QCOMPARE(form.ChannelNames[0]->text(), QStringLiteral("Solar Array -Y current"));
-        QCOMPARE(form.UnitLabels[1]->text(), QStringLiteral("µT"));
-        QCOMPARE(form.UnitLabels[11]->text(), QStringLiteral("°C"));
-        QCOMPARE(form.ChannelNames[31]->text(), QStringLiteral(" -10V Line Current"));
-        QCOMPARE(form.ChannelNames[59]->text(), QStringLiteral("CCD Camera Temp"));
-        for (int ch : {4, 9, 12}) QVERIFY(form.UnitLabels[ch]->text().isEmpty());
-        QCOMPARE(form.StripCaptions[1]->text(), QStringLiteral("first frame:"));
+        QCOMPARE(form.View().ChannelNames[0]->text(), QStringLiteral("Solar Array -Y current"));
+        QCOMPARE(form.View().UnitLabels[1]->text(), QStringLiteral("µT"));
+        QCOMPARE(form.View().UnitLabels[11]->text(), QStringLiteral("°C"));
+        QCOMPARE(form.View().ChannelNames[31]->text(), QStringLiteral(" -10V Line Current"));
+        QCOMPARE(form.View().ChannelNames[59]->text(), QStringLiteral("CCD Camera Temp"));
+        for (int ch : {4, 9, 12}) QVERIFY(form.View().UnitLabels[ch]->text().isEmpty());
+        QCOMPARE(form.View().StripCaptions[1]->text(), QStringLiteral("first frame:"));
 
         QCOMPARE(form.findChildren<QLineEdit*>().size(), 60 + 5 + 2);
         for (const QString& text : AllBoxTexts(form)) QVERIFY(text.isEmpty());
         for (const QLineEdit* box : form.findChildren<QLineEdit*>()) QVERIFY(box->isReadOnly());
-        QVERIFY(form.ChartFrame->title().isEmpty());
-        QCOMPARE(form.Chart().RowCount(), 0);
+        QVERIFY(form.View().ChartFrame->title().isEmpty());
+        QCOMPARE(form.View().Chart().RowCount(), 0);
 
         // One exclusive group of 60 buttons, none chosen.
-        QCOMPARE(form.ChannelButtons[0]->group()->buttons().size(), 60);
-        QVERIFY(form.ChannelButtons[0]->group()->exclusive());
-        QVERIFY(form.ChannelButtons[0]->group()->checkedButton() == nullptr);
+        QCOMPARE(form.View().ChannelButtons[0]->group()->buttons().size(), 60);
+        QVERIFY(form.View().ChannelButtons[0]->group()->exclusive());
+        QVERIFY(form.View().ChannelButtons[0]->group()->checkedButton() == nullptr);
 
         // The menu bar: File with Open, the archive's entries, Follow, Save Decoded Log, Listen and Exit (no
         // recent log yet), Digital Status hidden, Info.
@@ -108,13 +123,13 @@ private slots:
         QList<QAction*> fileEntries;
         for (QAction* entry : form.FileMenu->actions())
             if (entry->isVisible() && !entry->isSeparator()) fileEntries.append(entry);
-        QCOMPARE(fileEntries, (QList<QAction*>{form.OpenAction, form.OpenArchiveAction, form.AddLogsAction,
-                                                form.FollowAction, form.SaveDecodedAction, form.ListenAction,
+        QCOMPARE(fileEntries, (QList<QAction*>{form.Opening().OpenAction, form.Archive().OpenArchiveAction, form.Archive().AddLogsAction,
+                                                form.Following().FollowAction, form.Opening().SaveDecodedAction, form.Listen().ListenAction,
                                                 form.ExitAction}));
-        QVERIFY(!form.FollowAction->isEnabled());  // until a log is open
-        QVERIFY(!form.SaveDecodedAction->isEnabled());  // until a recording is open
-        QCOMPARE(form.OpenAction->text(), QStringLiteral("&Open"));
-        QCOMPARE(form.FollowAction->text(), QStringLiteral("&Follow"));
+        QVERIFY(!form.Following().FollowAction->isEnabled());  // until a log is open
+        QVERIFY(!form.Opening().SaveDecodedAction->isEnabled());  // until a recording is open
+        QCOMPARE(form.Opening().OpenAction->text(), QStringLiteral("&Open"));
+        QCOMPARE(form.Following().FollowAction->text(), QStringLiteral("&Follow"));
         QCOMPARE(form.ExitAction->text(), QStringLiteral("E&xit"));
         QVERIFY(!form.DigitalStatusAction->isVisible());
         QVERIFY(form.InfoAction->isVisible());
@@ -128,35 +143,60 @@ private slots:
         QVERIFY(form.maximumSize().width() > form.DefaultSize().width());
         QVERIFY(form.minimumSize().height() < form.DefaultSize().height() / 2);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.FirstTimeBox));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.View().FirstTimeBox));
     }
 
+    // Tab goes: the grid (one stop, the chosen channel's button), the chart,
+    // the strip, the path and Exit; never the sixty value boxes. Space or
+    // the arrow keys choose a channel and keep the keys in the grid.
+    void tabOrder() {
+        Window w;
+        w.Open(WriteLog(folder_, QStringLiteral("tab.raw"), WorkedRoadLog()));
+        w.Show();
+        LogView& view = w.Form->View();
+        view.ChannelButtons[0]->setFocus(Qt::TabFocusReason);
+        const QStringList cycle{"ChannelChart", "FirstTimeBox", "LastTimeBox",    "DateBox",  "RowCountsBox",
+                                "ValueCountsBox", "FrameCountBox", "PathBox", "ExitButton", "ChannelButton(0)"};
+        QCOMPARE(TabStops(), cycle);
+
+        QTest::keyClick(view.ChannelButtons[0], Qt::Key_Space);  // chosen by the keyboard: the keys stay in the grid
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view.ChannelButtons[0]));
+        QTest::keyClick(view.ChannelButtons[0], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view.ChannelButtons[1]));
+        QVERIFY(view.ChannelButtons[1]->isChecked());
+        QCOMPARE(w.Chart().RowCount(), 1);  // the chosen channel is charted
+        QCOMPARE(TabStops(true), (QStringList{"ExitButton", "PathBox", "FrameCountBox", "ValueCountsBox",
+                                              "RowCountsBox", "DateBox", "LastTimeBox", "FirstTimeBox",
+                                              "ChannelChart", "ChannelButton(1)"}));
+    }
+
+    // At the default size every control stands where it was drawn.
     void placement_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("twips");  // left, top, width, height
-        QTest::newRow("client area") << "MainWindowClient" << QRect(0, 0, 11865, 10425);
-        QTest::newRow("first option") << "ChannelButton(0)" << QRect(120, 600, 255, 255);
-        QTest::newRow("name, column 1") << "ChannelName(27)" << QRect(4440, 2280, 1935, 255);
-        QTest::newRow("last value box") << "ValueBox(59)" << QRect(10560, 5160, 735, 285);
-        QTest::newRow("unit, column 2") << "UnitLabel(45)" << QRect(11400, 1800, 375, 255);
-        QTest::newRow("date label") << "StripCaption(0)" << QRect(120, 120, 495, 255);
-        QTest::newRow("last frame time") << "LastTimeBox" << QRect(5040, 120, 975, 285);
-        QTest::newRow("value counts") << "ValueCountsBox" << QRect(8280, 120, 2055, 285);
-        QTest::newRow("frame count") << "FrameCountBox" << QRect(10560, 120, 1095, 285);
-        QTest::newRow("chart frame") << "ChartFrame" << QRect(120, 5640, 11655, 4215);
-        QTest::newRow("chart in its frame") << "ChannelChart" << QRect(120, 240, 11415, 3855);
-        QTest::newRow("log path") << "PathBox" << QRect(120, 9960, 9735, 285);
-        QTest::newRow("exit button") << "ExitButton" << QRect(10800, 9960, 975, 375);
-        QTest::newRow("line under the strip") << "StripLine" << QRect(0, 480, 11880, 15);
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("client area") << "MainWindowClient" << Twips(drawn::Client);
+        QTest::newRow("first option") << "ChannelButton(0)" << Twips(drawn::ChannelButton);
+        QTest::newRow("name, column 1") << "ChannelName(27)" << Twips(4440, 2280, 1935, 255);
+        QTest::newRow("last value box") << "ValueBox(59)" << Twips(10560, 5160, 735, 285);
+        QTest::newRow("unit, column 2") << "UnitLabel(45)" << Twips(11400, 1800, 375, 255);
+        QTest::newRow("date label") << "StripCaption(0)" << Twips(drawn::DateCaption);
+        QTest::newRow("last frame time") << "LastTimeBox" << Twips(drawn::LastTimeBox);
+        QTest::newRow("value counts") << "ValueCountsBox" << Twips(drawn::ValueCountsBox);
+        QTest::newRow("frame count") << "FrameCountBox" << Twips(drawn::FrameCountBox);
+        QTest::newRow("chart frame") << "ChartFrame" << Twips(drawn::ChartFrame);
+        QTest::newRow("chart in its frame") << "ChannelChart" << Twips(drawn::Chart);
+        QTest::newRow("log path") << "PathBox" << Twips(drawn::PathBox);
+        QTest::newRow("exit button") << "ExitButton" << Twips(drawn::ExitButton);
+        QTest::newRow("line under the strip") << "StripLine" << Twips(drawn::StripLine);
     }
 
     void placement() {
         QFETCH(QString, name);
-        QFETCH(QRect, twips);
+        QFETCH(QRect, place);
         Window w;
         const QWidget* control = w.Form->findChild<QWidget*>(name);
         QVERIFY2(control != nullptr, qPrintable(name));
-        QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+        QCOMPARE(control->geometry(), place);
     }
 
     void openShowsTheWorkedRoad() {
@@ -168,17 +208,17 @@ private slots:
 
         CheckOpenDialog(*w.Dialogs, Documents());
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(form.DateBox->text(), QStringLiteral("15.07.1988"));
-        QCOMPARE(form.FirstTimeBox->text(), QStringLiteral("09:30:12"));
-        QCOMPARE(form.LastTimeBox->text(), QStringLiteral("09:30:12"));
-        QCOMPARE(form.FrameCountBox->text(), QStringLiteral("1 records"));
-        QCOMPARE(form.ValueCountsBox->text(), QStringLiteral("10 good / 0 bad values"));
-        QCOMPARE(form.RowCountsBox->text(), QStringLiteral("1 good / 0 bad raws"));
-        QCOMPARE(form.PathBox->text(), path);
+        QCOMPARE(form.View().DateBox->text(), QStringLiteral("15.07.1988"));
+        QCOMPARE(form.View().FirstTimeBox->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.View().LastTimeBox->text(), QStringLiteral("09:30:12"));
+        QCOMPARE(form.View().FrameCountBox->text(), QStringLiteral("1 records"));
+        QCOMPARE(form.View().ValueCountsBox->text(), QStringLiteral("10 good / 0 bad values"));
+        QCOMPARE(form.View().RowCountsBox->text(), QStringLiteral("1 good / 0 bad raws"));
+        QCOMPARE(form.View().PathBox->text(), path);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 pass.raw"));
         const QStringList values{"-917.7", "-54.64", "0", "6.35", "0.5", "1.23", "0", "9.99", "1", "0.07"};
-        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.ValueBoxes[ch]->text(), values[ch]);
-        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.ValueBoxes[ch]->text().isEmpty());
+        for (int ch = 0; ch < 10; ++ch) QCOMPARE(form.View().ValueBoxes[ch]->text(), values[ch]);
+        for (int ch = 10; ch < 60; ++ch) QVERIFY(form.View().ValueBoxes[ch]->text().isEmpty());
         QCOMPARE(w.Store->CurrentFrame, std::int16_t{0});
         QCOMPARE(w.Store->FrameLabels[0], std::string("09:30:12"));
         QCOMPARE(w.Store->FrameRecords[0][1], -54.64f);
@@ -238,7 +278,7 @@ private slots:
                                          {Header(QStringLiteral("880715 093012")), Header(QStringLiteral("880715 093016"))});
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("blocked.raw.ana")));
         w.Open(blocked);
-        QCOMPARE(w.Form->FrameCountBox->text(), QStringLiteral("2 records"));
+        QCOMPARE(w.Form->View().FrameCountBox->text(), QStringLiteral("2 records"));
         QVERIFY(w.Warnings.isEmpty());
 
         // A cancelled dialog creates nothing.
@@ -289,9 +329,9 @@ private slots:
         QVERIFY2(w.Warnings[0].contains(expected), qPrintable(w.Warnings[0]));
         QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(w.Warnings[0]));
         QVERIFY(w.Form->DigitalStatusAction->isVisible());
-        if (kind == "long") QCOMPARE(w.Form->FrameCountBox->text(), QStringLiteral("501 records"));
-        QCOMPARE(w.Form->RecentActions[0]->isVisible(), recent);
-        QCOMPARE(w.Form->PathBox->text(), read ? path : QString());
+        if (kind == "long") QCOMPARE(w.Form->View().FrameCountBox->text(), QStringLiteral("501 records"));
+        QCOMPARE(w.Form->Opening().RecentActions[0]->isVisible(), recent);
+        QCOMPARE(w.Form->View().PathBox->text(), read ? path : QString());
         QCOMPARE(w.Form->windowTitle(), read ? QStringLiteral("Orbilog \u2014 ") + QFileInfo(path).fileName()
                                              : QStringLiteral("Orbilog"));
     }
@@ -305,7 +345,7 @@ private slots:
         auto store = std::make_unique<TelemetryStore>();
         MainWindow form(*store);  // its warnings in message boxes
         const QString notes = WriteLog(folder, QStringLiteral("notes.db"), WorkedRoadLog());
-        form.OpenLog(notes);
+        form.Opening().OpenLog(notes);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orbilog \u2014 notes.db"));
         const QString text = folder.filePath(QStringLiteral("text.db"));
         sqlite3* db = nullptr;
@@ -314,7 +354,7 @@ private slots:
         sqlite3_close(db);
         SeenBox seen;
         AnswerMessageBox(&form, QStringLiteral("OK"), &seen);
-        form.OpenLog(text);
+        form.Opening().OpenLog(text);
         QCOMPARE(seen.Icon, QMessageBox::Warning);
         QVERIFY2(seen.Text.contains(QDir::toNativeSeparators(text)), qPrintable(seen.Text));
         QCOMPARE(seen.Title, QStringLiteral("Orbilog"));
@@ -399,6 +439,9 @@ private slots:
         QVERIFY(w.Form->close());
         QVERIFY(!other.isVisible());
     }
+
+private:
+    QTemporaryDir folder_;
 };
 
 QTEST_MAIN(MainWindowTest)

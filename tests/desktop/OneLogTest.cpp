@@ -75,7 +75,7 @@ private slots:
         QTemporaryDir folder;
         TestWindow w;
         if (!log.isEmpty()) w.Open(MakeLog(folder, log));
-        if (channel >= 0) w.Form->ChannelButtons[channel]->click();
+        if (channel >= 0) w.Form->View().ChannelButtons[channel]->click();
         if (statusWindow) w.Form->DigitalStatusAction->trigger();
         const QStringList shown = WindowSnapshot(*w.Form);
         const TelemetryStore before = *w.Store;
@@ -114,12 +114,12 @@ private slots:
 
         TestWindow fresh;
         fresh.Open(secondPath);
-        fresh.Form->ChannelButtons[channel]->click();
+        fresh.Form->View().ChannelButtons[channel]->click();
         fresh.Form->DigitalStatusAction->trigger();
 
         TestWindow w;
         w.Open(MakeLog(folder, first));
-        w.Form->ChannelButtons[channel]->click();
+        w.Form->View().ChannelButtons[channel]->click();
         w.Form->DigitalStatusAction->trigger();
         StatusWindow* status = w.Form->ShownStatusWindow();
         w.Warnings.clear();

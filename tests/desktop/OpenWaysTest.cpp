@@ -32,29 +32,39 @@ QStringList SmallLog(int reading) {
 }
 
 bool AllValuesEmpty(const MainWindow& form) {
-    for (const QLineEdit* box : form.ValueBoxes)
+    for (const QLineEdit* box : form.View().ValueBoxes)
         if (!box->text().isEmpty()) return false;
-    return form.FrameCountBox->text().isEmpty() && form.DateBox->text().isEmpty();
+    return form.View().FrameCountBox->text().isEmpty() && form.View().DateBox->text().isEmpty();
 }
 
 QStringList RecentEntries(const MainWindow& form) {
     QStringList paths;
-    for (const QAction* entry : form.RecentActions)
+    for (const QAction* entry : form.Opening().RecentActions)
         if (entry->isVisible()) paths.append(entry->data().toString());
     return paths;
 }
 
-// Sends a drag over the window and a drop of the URLs, and lets the drop's
-// work run.
-bool Drop(MainWindow& form, const QList<QUrl>& urls) {
+// Drags the URLs over the middle of the control and drops them there, as the
+// window system's drag reaches the window: to the deepest widget under the
+// pointer that takes drops, or the window. Lets the drop's work run.
+bool Drop(MainWindow& form, const QList<QUrl>& urls, QWidget* over = nullptr) {
+    if (over == nullptr) over = form.View().ValueBoxes[30];
     QMimeData data;
     data.setUrls(urls);
-    const QPoint inside = form.ValueBoxes[30]->mapTo(&form, QPoint(2, 2));
-    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
+    const QPoint inWindow = over->mapTo(&form, over->rect().center());
+    QWidget* target = form.childAt(inWindow);
+    if (target == nullptr) target = &form;
+    while (!target->isWindow() && !target->acceptDrops()) target = target->parentWidget();
+    const QPointF at = target->mapFrom(&form, inWindow);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    move.accept();
+    QCoreApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return true;
 }
@@ -89,15 +99,15 @@ private slots:
         QCOMPARE(command.Action, CommandLine::Kind::Run);
         QVERIFY(command.LogPath.has_value());
         TestWindow w;
-        w.Form->OpenLog(QFile::decodeName(command.LogPath->c_str()));
+        w.Form->Opening().OpenLog(QFile::decodeName(command.LogPath->c_str()));
         QDir::setCurrent(before);
 
         const QString full = folder.filePath(given);
         // The full path, as the dialog gives it; none for what could not be read.
-        QCOMPARE(w.Form->PathBox->text(), warning.isEmpty() ? full : QString());
+        QCOMPARE(w.Form->View().PathBox->text(), warning.isEmpty() ? full : QString());
         if (warning.isEmpty()) {
             QVERIFY(w.Warnings.isEmpty());
-            QCOMPARE(w.Form->ValueBoxes[0]->text(), QStringLiteral("-917.7"));
+            QCOMPARE(w.Form->View().ValueBoxes[0]->text(), QStringLiteral("-917.7"));
             QVERIFY(QFileInfo(full + ".ana").isFile());
             QCOMPARE(RecentEntries(*w.Form), QStringList{full});
         } else {
@@ -139,7 +149,7 @@ private slots:
 
         if (refusal.isEmpty()) {
             QVERIFY(w.Warnings.isEmpty());
-            QCOMPARE(w.Form->PathBox->text(), folder.filePath(dropped[0]));
+            QCOMPARE(w.Form->View().PathBox->text(), folder.filePath(dropped[0]));
             TestWindow opened;
             opened.Open(folder.filePath(dropped[0]));
             QCOMPARE(WindowSnapshot(*w.Form), WindowSnapshot(*opened.Form));
@@ -148,6 +158,30 @@ private slots:
             QVERIFY2(w.Warnings[0].contains(refusal), qPrintable(w.Warnings[0]));
             QCOMPARE(WindowSnapshot(*w.Form), shown);
         }
+    }
+
+    void dropAnywhere_data() {
+        QTest::addColumn<QString>("control");  // the object name of the control dropped on
+        QTest::newRow("the chart") << "ChannelChart";
+        QTest::newRow("the chart's frame") << "ChartFrame";
+        QTest::newRow("a value box") << "ValueBox(7)";
+        QTest::newRow("a channel's name") << "ChannelName(45)";
+        QTest::newRow("the strip") << "DateBox";
+        QTest::newRow("the path") << "PathBox";
+    }
+
+    // A drop anywhere on the window opens the file, a third of it the chart.
+    void dropAnywhere() {
+        QFETCH(QString, control);
+        QTemporaryDir folder;
+        const QString log = WriteLog(folder, QStringLiteral("b.raw"), SmallLog(500));
+        TestWindow w;
+        w.FailOnWarnings();
+        w.Show();
+        auto* over = w.Form->findChild<QWidget*>(control);
+        QVERIFY(over);
+        QVERIFY(Drop(*w.Form, {QUrl::fromLocalFile(log)}, over));
+        QCOMPARE(w.Form->View().PathBox->text(), log);
     }
 
     void recentLogsNewestFirst() {
@@ -161,14 +195,14 @@ private slots:
 
         const QStringList expected{logs[2], logs[5], logs[4], logs[3], logs[1]};
         QCOMPARE(RecentEntries(*w.Form), expected);
-        QCOMPARE(w.Form->RecentActions[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(logs[2]));
-        QCOMPARE(w.Form->RecentActions[4]->text().left(3), QStringLiteral("&5 "));
+        QCOMPARE(w.Form->Opening().RecentActions[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(logs[2]));
+        QCOMPARE(w.Form->Opening().RecentActions[4]->text().left(3), QStringLiteral("&5 "));
 
         // The next run finds the list, and its entries open their logs.
         TestWindow next(w.Settings);
         QCOMPARE(RecentEntries(*next.Form), expected);
-        next.Form->RecentActions[3]->trigger();
-        QCOMPARE(next.Form->PathBox->text(), logs[3]);
+        next.Form->Opening().RecentActions[3]->trigger();
+        QCOMPARE(next.Form->View().PathBox->text(), logs[3]);
         QCOMPARE(next.Store->FrameRecords[0][0], CalibratedValue(0, 4));
         QCOMPARE(RecentEntries(*next.Form).front(), logs[3]);
         QVERIFY(next.Warnings.isEmpty());
@@ -181,12 +215,12 @@ private slots:
         TestWindow w;
         w.Open(gone);
         w.Open(kept);
-        QCOMPARE(w.Form->RecentActions[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(folder.path()) +
+        QCOMPARE(w.Form->Opening().RecentActions[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(folder.path()) +
                                                         QStringLiteral("/gone && forgotten.raw"));
         QVERIFY(QFile::remove(gone));
         const QStringList shown = WindowSnapshot(*w.Form);
 
-        w.Form->RecentActions[1]->trigger();
+        w.Form->Opening().RecentActions[1]->trigger();
         QCOMPARE(w.Warnings.size(), 1);
         QVERIFY2(w.Warnings[0].contains(QDir::toNativeSeparators(gone)), qPrintable(w.Warnings[0]));
         QCOMPARE(RecentEntries(*w.Form), QStringList{kept});
@@ -270,6 +304,10 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::newRow("File") << "FileMenu" << "&File" << QKeySequence();
         QTest::newRow("Open") << "OpenAction" << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Open Archive") << "OpenArchiveAction" << "Open &Archive…"
+                                      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        QTest::newRow("Add Logs") << "AddLogsAction" << "Add &Logs to Archive…"
+                                  << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
         QTest::newRow("Exit") << "ExitAction" << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
         QTest::newRow("Digital Status") << "DigitalStatusAction" << "&Digital Status" << QKeySequence();
         QTest::newRow("Info") << "InfoAction" << "&Info" << QKeySequence(Qt::Key_F1);

@@ -12,3 +12,11 @@ namespace orbilog::test {
 QString SampleRecording(const QTemporaryDir& folder, const QString& name, double leadSeconds = 0.4);
 
 }  // namespace orbilog::test
+
+namespace orbilog::test {
+
+// Seconds of white noise and no beacon, written as a 16-bit 48 kHz WAV
+// recording named name in the folder; its full path.
+QString NoiseRecording(const QTemporaryDir& folder, const QString& name, double seconds);
+
+}  // namespace orbilog::test

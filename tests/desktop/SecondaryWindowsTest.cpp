@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(info->VersionLabel->text(), QStringLiteral("Version 2.0.1    (20.03.2006)"));
         QVERIFY(!info->windowIcon().isNull());
         QVERIFY(info->windowIcon().cacheKey() != w.Form->windowIcon().cacheKey());
-        for (const QLabel* credit : {info->FirstCredit, info->StripCaptions, info->ThirdCredit}) QVERIFY(!credit->text().isEmpty());
+        for (const QLabel* credit : {info->FirstCredit, info->SecondCredit, info->ThirdCredit}) QVERIFY(!credit->text().isEmpty());
 
         info->close();
         ProcessDeletes();
@@ -155,8 +155,8 @@ private slots:
         StatusWindow& status = *w.Form->ShownStatusWindow();
         InfoWindow& info = *w.Form->ShownInfoWindow();
 
-        QCOMPARE(info.minimumSize(), QSize(290, 130));
-        QCOMPARE(info.maximumSize(), QSize(290, 130));
+        QCOMPARE(info.minimumSize(), QSize(290, 140));
+        QCOMPARE(info.maximumSize(), QSize(290, 140));
         QVERIFY(!(info.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(info.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(info.windowFlags() & Qt::WindowCloseButtonHint);
@@ -194,6 +194,7 @@ private slots:
         QCOMPARE(info.VersionLabel->geometry(), QRect(56, 48, 169, 17));
         QCOMPARE(info.TopLine->geometry().top(), 64);
         QCOMPARE(info.ThirdCredit->geometry(), QRect(72, 112, 161, 17));
+        QVERIFY(info.height() - 1 - info.ThirdCredit->geometry().bottom() >= 8);  // off the bottom edge
     }
 
     void closingTheMainWindowClosesThem() {

@@ -66,9 +66,9 @@ int PlaceOnly(int argc, char** argv) {
     QWidget* window = &form;
     QSize wanted = form.DefaultSize();
     if (qEnvironmentVariable(PlaceOnlyVariable) == u"history") {
-        if (!form.OpenArchive(qEnvironmentVariable("ORBILOG_ARCHIVE"))) return 4;
-        window = form.History();
-        wanted = form.History()->DefaultSize();
+        if (!form.Archive().OpenArchive(qEnvironmentVariable("ORBILOG_ARCHIVE"))) return 4;
+        window = form.Archive().History();
+        wanted = form.Archive().History()->DefaultSize();
         if (!QTest::qWaitForWindowExposed(window)) return 3;
     }
     const bool framed = WaitUntilFramed(*window);
@@ -129,30 +129,30 @@ private slots:
         MainWindow& form = *w.Form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect option = form.ChannelButtons[59]->geometry();
-        const QRect value = form.ValueBoxes[30]->geometry();
-        const QSize frame = form.ChartFrame->size();
-        const QSize chart = form.Chart().size();
-        const int counts = form.RowCountsBox->width() + form.ValueCountsBox->width() + form.FrameCountBox->width();
-        const int exitBelowChart = form.ExitButton->y() - form.ChartFrame->geometry().bottom();
-        const QSize client = form.Client()->size();
+        const QRect option = form.View().ChannelButtons[59]->geometry();
+        const QRect value = form.View().ValueBoxes[30]->geometry();
+        const QSize frame = form.View().ChartFrame->size();
+        const QSize chart = form.View().Chart().size();
+        const int counts = form.View().RowCountsBox->width() + form.View().ValueCountsBox->width() + form.View().FrameCountBox->width();
+        const int exitBelowChart = form.View().ExitButton->y() - form.View().ChartFrame->geometry().bottom();
+        const QSize client = form.View().size();
 
         form.resize(size.isValid() ? size : form.DefaultSize());
         QTRY_COMPARE(form.size(), size.isValid() ? size : form.DefaultSize());
         QApplication::processEvents();
 
-        QCOMPARE(form.ChannelButtons[59]->geometry(), option);
-        QCOMPARE(form.ValueBoxes[30]->geometry(), value);
+        QCOMPARE(form.View().ChannelButtons[59]->geometry(), option);
+        QCOMPARE(form.View().ValueBoxes[30]->geometry(), value);
         QCOMPARE(form.ClientScroll->verticalScrollBar()->isVisible(), scrolls);
-        const QSize grown = form.Client()->size() - client;
+        const QSize grown = form.View().size() - client;
         if (!scrolls) {
-            QCOMPARE(form.ChartFrame->size(), frame + grown);
-            QCOMPARE(form.Chart().size(), chart + grown);
-            QCOMPARE(form.RowCountsBox->width() + form.ValueCountsBox->width() + form.FrameCountBox->width(), counts + grown.width());
+            QCOMPARE(form.View().ChartFrame->size(), frame + grown);
+            QCOMPARE(form.View().Chart().size(), chart + grown);
+            QCOMPARE(form.View().RowCountsBox->width() + form.View().ValueCountsBox->width() + form.View().FrameCountBox->width(), counts + grown.width());
         }
-        QCOMPARE(form.ExitButton->y() - form.ChartFrame->geometry().bottom(), exitBelowChart);
-        QVERIFY(form.Client()->rect().contains(form.ExitButton->geometry()));
-        QVERIFY(form.Client()->rect().contains(form.FrameCountBox->geometry()));
+        QCOMPARE(form.View().ExitButton->y() - form.View().ChartFrame->geometry().bottom(), exitBelowChart);
+        QVERIFY(form.View().rect().contains(form.View().ExitButton->geometry()));
+        QVERIFY(form.View().rect().contains(form.View().FrameCountBox->geometry()));
     }
 
     // At the default size the strip's counts read whole, with the texts of
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(w.Form->size(), w.Form->DefaultSize());
         const FieldId field{FieldKind(kind)};
         w.Form->Fields().Write(field, text.toStdString());
-        const QLineEdit& box = *w.Form->FieldBox(field);
+        const QLineEdit& box = *w.Form->View().FieldBox(field);
         QCOMPARE(box.text(), text);
         QVERIFY2(QFontMetricsF(box.font()).horizontalAdvance(text) <= TextWidth(&box),
                  qPrintable(QStringLiteral("%1 at stretch %2").arg(text).arg(box.font().stretch())));

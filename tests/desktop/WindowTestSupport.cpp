@@ -92,9 +92,9 @@ QStringList WindowSnapshot(MainWindow& form) {
     QStringList lines;
     for (const QLineEdit* box : form.findChildren<QLineEdit*>())
         lines.append(QStringLiteral("%1=%2 (stretch %3)").arg(box->objectName(), box->text()).arg(box->font().stretch()));
-    lines.append(QStringLiteral("ChartFrame=") + form.ChartFrame->title());
-    lines.append(QStringLiteral("chosen=%1").arg(form.ChannelButtons[0]->group()->checkedId()));
-    const ChannelChart& chart = form.Chart();
+    lines.append(QStringLiteral("ChartFrame=") + form.View().ChartFrame->title());
+    lines.append(QStringLiteral("chosen=%1").arg(form.View().ChannelButtons[0]->group()->checkedId()));
+    const ChannelChart& chart = form.View().Chart();
     for (int row = 1; row <= chart.RowCount(); ++row)
         lines.append(QStringLiteral("chart row %1=%2 %3").arg(row).arg(chart.Data(row)).arg(chart.RowLabel(row)));
     if (const StatusWindow* status = form.ShownStatusWindow()) {
@@ -166,7 +166,7 @@ TestWindow::TestWindow(std::shared_ptr<ThrowawaySettings> settings) : Settings(s
 
 void TestWindow::Open(const QString& path) {
     Dialogs->Answers.push_back({path.isEmpty() ? QStringList() : QStringList{path}, 0});
-    Form->OpenAction->trigger();
+    Form->Opening().OpenAction->trigger();
 }
 
 void TestWindow::Show() {
@@ -175,7 +175,7 @@ void TestWindow::Show() {
 }
 
 void TestWindow::Choose(int channel) {
-    Form->ChannelButtons[channel]->click();
+    Form->View().ChannelButtons[channel]->click();
     QTest::qWait(20);  // the chart draws its rows and lays itself out
 }
 

@@ -13,7 +13,13 @@
 #include <utility>
 
 #include "desktop/FileDialogs.h"
+#include "desktop/ArchiveActions.h"
+#include "desktop/Listening.h"
+#include "desktop/LogFollowing.h"
+#include "desktop/LogOpening.h"
+#include "desktop/LogView.h"
 #include "desktop/MainWindow.h"
+#include "desktop/charts/ChannelChart.h"
 
 namespace orbilog {
 class StatusWindow;
@@ -136,7 +142,7 @@ struct TestWindow {
     void Show();
     // A click on the channel's round button, and the chart drawn and laid out.
     void Choose(int channel);
-    ChannelChart& Chart() { return Form->Chart(); }
+    ChannelChart& Chart() { return Form->View().Chart(); }
     // Makes every warning fail the test, for tests that expect none.
     void FailOnWarnings();
 };

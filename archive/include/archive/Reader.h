@@ -38,8 +38,11 @@ struct PassInfo {
     std::int64_t Frames = 0;
     std::int64_t GoodValues = 0;
     std::int64_t BadValues = 0;
-    std::optional<std::int64_t> FirstStamp;  // Unix seconds, UTC
+    // The first and last frame times, Unix seconds, UTC, of the frames whose
+    // stamps are not flagged (archive/StampCheck.h).
+    std::optional<std::int64_t> FirstStamp;
     std::optional<std::int64_t> LastStamp;
+    std::int64_t FlaggedStamps = 0;  // frames whose stamps are flagged
 };
 
 // One value of a channel's trend.
@@ -72,16 +75,18 @@ public:
     // Every pass, by first frame time (passes without one last), then id.
     std::vector<PassInfo> Passes();
 
-    // The channel's (0..59) values of every frame that has a time stamp, by
-    // stamp, then log id, then frame.
+    // The channel's (0..59) values of every frame that has a time stamp not
+    // flagged, by stamp, then log id, then frame.
     std::vector<TrendPoint> Trend(int channel);
 
     // The frames of one pass with their values, frame by frame.
     std::vector<PassFrame> PassFrames(std::int64_t logId);
 
 private:
-    // Every frame that has a stamp, in trend order; read once.
+    // Every frame that has a stamp, in trend order, with its flag; read
+    // again when logs were added.
     void LoadStamps();
+    void LoadStampsWhenAdded();
     // The value of every channel and reading; read once.
     void LoadCalibration();
     const std::optional<double>& ValueOf(int channel, int reading) const;
@@ -94,6 +99,7 @@ private:
         std::int64_t Stamp;
         std::int64_t LogId;
         int Frame;
+        bool Flagged = false;  // before the launch or far from its pass
     };
     std::vector<StampedFrame> stamps_;  // every frame with a stamp, by stamp, log id, frame
     std::int64_t logCount_ = 0;         // the logs when stamps_ was read

@@ -78,6 +78,7 @@ private:
     WarningSink warn_;
     std::unique_ptr<archive::ArchiveReader> reader_;
     int channel_ = 46;
+    bool reloading_ = false;  // the list is refilled: the trend follows once, after it
     QComboBox* channelBox_;
     QLabel* summary_;
     TrendChart* chart_;

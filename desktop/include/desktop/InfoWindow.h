@@ -21,7 +21,7 @@ public:
     QLabel* VersionLabel = nullptr;
     QFrame* TopLine = nullptr;
     QLabel* FirstCredit = nullptr;
-    QLabel* StripCaptions = nullptr;
+    QLabel* SecondCredit = nullptr;
     QLabel* ThirdCredit = nullptr;
 
 private:

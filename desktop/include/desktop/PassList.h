@@ -24,12 +24,18 @@ class PassList final : public QWidget {
 public:
     explicit PassList(QWidget* parent = nullptr);
 
-    // The passes anew; the date range opens out to all of them.
+    // The passes anew. The date range opens out to all of them, unless the
+    // user had narrowed it: then it stays as it was.
     void SetPasses(const std::vector<archive::PassInfo>& passes);
 
     // Shows the passes whose first frame lies from the start of `from` to
-    // the end of `to` (UTC); passes without a time are always shown.
+    // the end of `to` (UTC). A pass without a time lies in no range: it is
+    // shown only while the range spans every pass.
     void SetDateRange(const QDate& from, const QDate& to);
+    // Whether the range leaves passes out.
+    bool Narrowed() const { return narrowed_; }
+    // The passes shown, by log id.
+    std::vector<qint64> ShownLogIds() const;
 
     // The rows as shown (after sorting and the date range).
     int RowCount() const;
@@ -56,6 +62,8 @@ private:
     QTableView* table_;
     QDateEdit* from_;
     QDateEdit* to_;
+    QDate first_, last_;     // the dates of the first and last dated pass
+    bool narrowed_ = false;  // the range leaves passes out
 };
 
 }  // namespace orbilog

@@ -30,6 +30,9 @@ public:
     // A new trend, shown whole; title names the channel and its unit.
     void SetTrend(std::vector<TrendPoint> points, const QString& title);
     const std::vector<TrendPoint>& Points() const { return points_; }
+    // The trend holds the passes a date range leaves, not every pass: the
+    // export says so.
+    void SetFiltered(bool filtered) { filtered_ = filtered; }
 
     // The span shown, in Unix seconds.
     double From() const { return origin_ + Zoom().Min(); }
@@ -53,6 +56,7 @@ private:
 
     std::vector<TrendPoint> points_;
     double origin_ = 0;  // the first stamp, where position 0 stands
+    bool filtered_ = false;
     QCategoryAxis* axisX_;
 };
 

@@ -1,29 +1,22 @@
-// Recordings of the beacon in the main window: read wherever a log is, as
-// the log their demodulation makes, and that log saved as a raw log.
+// Recordings of the beacon: read wherever a log is, as the log their
+// demodulation makes, and that log saved as a raw log.
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
 #include <QSaveFile>
 
-#include "desktop/MainWindow.h"
+#include "desktop/LogOpening.h"
+#include "desktop/MainWindowFields.h"
 #include "desktop/RecordingLoad.h"
+#include "desktop/WindowServices.h"
 #include "telemetry/RawLogReader.h"
 
 namespace orbilog {
 
-void MainWindow::BuildRecordingActions() {
-    SaveDecodedAction = new QAction(QStringLiteral("Save &Decoded Log…"), this);
-    SaveDecodedAction->setObjectName(QStringLiteral("SaveDecodedAction"));
-    SaveDecodedAction->setEnabled(false);  // until a recording is open
-    FileMenu->insertAction(recentSeparator_, SaveDecodedAction);
-    connect(SaveDecodedAction, &QAction::triggered, this, [this] { OnSaveDecodedLog(); });
-}
-
-LoadOutcome MainWindow::ReadLogOrRecording(const QString& path) {
+LoadOutcome LogOpening::ReadLogOrRecording(const QString& path) {
     if (!IsRecording(path)) return LoadRawLog(store_, fields_, path.toStdString());
-    RecordingLoad load = LoadRecording(store_, fields_, path, this);
+    RecordingLoad load = LoadRecording(store_, fields_, path, window_);
     loadCancelled_ = load.Cancelled;
     // Only a whole demodulation is worth saving.
     if (!load.Cancelled && load.Outcome.Result != LoadOutcome::Kind::CannotRead) decodedLog_ = std::move(load.LogText);
@@ -33,12 +26,12 @@ LoadOutcome MainWindow::ReadLogOrRecording(const QString& path) {
 
 // Offers NAME.raw beside the recording; the file holds exactly the text the
 // window was read from.
-void MainWindow::OnSaveDecodedLog() {
+void LogOpening::OnSaveDecodedLog() {
     if (decodedLog_.empty()) return;
     const QFileInfo recording(QString::fromStdString(store_.LogPath));
     const QString offered = recording.dir().filePath(recording.completeBaseName() + QStringLiteral(".raw"));
-    const QString path = dialogs_
-                             ->SaveFile({.Owner = this,
+    const QString path = services_.Dialogs
+                             ->SaveFile({.Owner = window_,
                                          .Title = QStringLiteral("Save Decoded Log"),
                                          .Folder = recording.absolutePath(),
                                          .FileName = offered,
@@ -50,7 +43,8 @@ void MainWindow::OnSaveDecodedLog() {
         file.write(decodedLog_.data(), static_cast<qint64>(decodedLog_.size())) == static_cast<qint64>(decodedLog_.size()) &&
         file.commit())
         return;
-    warn_(QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    services_.Warning(
+        QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 }  // namespace orbilog

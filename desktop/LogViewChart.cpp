@@ -7,18 +7,18 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <algorithm>
 
+#include "desktop/LogView.h"
 #include "desktop/charts/ChannelCaption.h"
+#include "desktop/charts/ChannelChart.h"
 #include "desktop/charts/ChartMenu.h"
 #include "output/CsvText.h"
-#include "desktop/MainWindow.h"
-#include "desktop/StatusWindow.h"
 
 namespace orbilog {
 
-void MainWindow::OnChannelChosen(std::int16_t index) {
-    const QString caption =
-        ChannelCaption(index, store_.ChannelTable[static_cast<std::size_t>(index)]);
+void LogView::ChartChannel(std::int16_t index) {
+    const QString caption = ChannelCaption(index, store_.ChannelTable[static_cast<std::size_t>(index)]);
     ChartFrame->setTitle(u' ' + caption + u' ');
     // Pictures name the channel, as the frame's caption does, then the log's
     // date (and the chart the frames they show).
@@ -37,19 +37,19 @@ void MainWindow::OnChannelChosen(std::int16_t index) {
         chart.SetColumn(1);
         text.clear();
         if (value != NoValue) AppendValueText(text, index, value);
-        chart.SetData(fields_.ShownValue(text));
+        chart.SetData(ShownValue(text));
         chart.SetRowLabel(QString::fromStdString(store_.FrameLabels[static_cast<std::size_t>(r)]));
     }
 }
 
-// After another log is read, or new rows of a followed one, the chosen
-// channel is charted from the store.
-void MainWindow::RedrawChosenChannel() {
-    const int chosen = channelGroup_->checkedId();
-    if (chosen >= 0) OnChannelChosen(static_cast<std::int16_t>(chosen));
+void LogView::RedrawChosenChannel() {
+    const int chosen = ChosenChannel();
+    if (chosen >= 0) ChartChannel(static_cast<std::int16_t>(chosen));
 }
 
-void MainWindow::BuildChartMenu() {
+void LogView::SetFileDialogs(FileDialogs& dialogs) { chartMenu_->SetFileDialogs(dialogs); }
+
+void LogView::BuildChartMenu(FileDialogs& dialogs, WarningSink warn) {
     // The numbers come from the store, as orbilog-decode writes them.
     auto csv = [this](std::size_t first, std::size_t end) {
         return chartedChannel_ < 0 ? std::string()
@@ -63,7 +63,7 @@ void MainWindow::BuildChartMenu() {
         const QFileInfo log(QString::fromStdString(store_.LogPath));
         return log.dir().filePath(log.completeBaseName() + u'-' + channel);
     };
-    chartMenu_ = new ChartMenu(chart_, *dialogs_, csv, name, [this](const QString& text) { warn_(text); });
+    chartMenu_ = new ChartMenu(chart_, dialogs, csv, name, std::move(warn));
 }
 
 }  // namespace orbilog

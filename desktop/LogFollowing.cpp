@@ -1,41 +1,47 @@
-// File, Follow: the open log kept under watch, the window brought up to date
-// as rows are appended to it.
+#include "desktop/LogFollowing.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QMenu>
 
-#include "desktop/MainWindow.h"
-#include "desktop/LogFollowController.h"
-#include "desktop/TextFit.h"
 #include "desktop/Geometry.h"
+#include "desktop/LoadOutcomeText.h"
+#include "desktop/LogFollowController.h"
+#include "desktop/LogView.h"
+#include "desktop/TextFit.h"
+#include "desktop/WindowServices.h"
 
 namespace orbilog {
 
-void MainWindow::BuildFollow() {
+LogFollowing::LogFollowing(TelemetryStore& store, StatusFields& fields, LogView& view,
+                           const WindowServices& services, QWidget* window)
+    : QObject(window), store_(store), services_(services) {
     FollowAction = new QAction(QStringLiteral("&Follow"), this);
     FollowAction->setObjectName(QStringLiteral("FollowAction"));
     FollowAction->setCheckable(true);
     FollowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     FollowAction->setEnabled(false);  // until a log is open
-    FileMenu->insertAction(recentSeparator_, FollowAction);  // right after Open
-    addAction(FollowAction);  // the shortcut works while the menu is closed
-    connect(FollowAction, &QAction::triggered, this, [this](bool checked) { OnFollow(checked); });
+    window->addAction(FollowAction);  // the shortcut works while the menu is closed
+    connect(FollowAction, &QAction::triggered, this, [this](bool checked) {
+        if (!checked) {
+            Stop();
+            return;
+        }
+        // The open log is read again from its start, and from then on as it
+        // grows, also after following stopped by itself.
+        emit FollowRequested(QString::fromStdString(store_.LogPath));
+    });
 
     // Between the path box and the Exit button.
-    FollowingLabel = new QLabel(QStringLiteral("Following"), Client());
+    FollowingLabel = new QLabel(QStringLiteral("Following"), &view);
     FollowingLabel->setObjectName(QStringLiteral("FollowingLabel"));
-    FollowingLabel->setGeometry(Twips(9915, 9975, 840, 255));
+    FollowingLabel->setGeometry(Twips(drawn::FollowingLabel));
     FitFontToWidth(FollowingLabel, FollowingLabel->text(), TextWidth(FollowingLabel));
     FollowingLabel->hide();
+    view.PlaceBesidePath(FollowingLabel);
 
-    follow_ = new LogFollowController(store_, fields_, this);
-    follow_->OnAppended = [this] {
-        RedrawChosenChannel();
-        RefreshStatusWindow();
-    };
+    follow_ = new LogFollowController(store_, fields, this);
+    follow_->OnAppended = [this] { emit Appended(); };
     // What was shown stays; the warning says why following stopped.
     follow_->OnEnded = [this](const LogFollower::Step& step) {
         ShowFollowing(false);
@@ -43,29 +49,17 @@ void MainWindow::BuildFollow() {
         if (step.Result == LogFollower::State::Truncated) {
             LoadOutcome cut;
             cut.Result = LoadOutcome::Kind::Truncated;
-            ShowLoadOutcome(path, cut);
+            services_.Warning(LoadOutcomeText(path, cut, false));
             return;
         }
-        warn_(QStringLiteral("Following %1 stopped: %2")
-                  .arg(QDir::toNativeSeparators(path), QString::fromStdString(step.Reason)));
+        services_.Warning(QStringLiteral("Following %1 stopped: %2")
+                              .arg(QDir::toNativeSeparators(path), QString::fromStdString(step.Reason)));
     };
 }
 
-void MainWindow::OnFollow(bool checked) {
-    if (!checked) {
-        StopFollowing();
-        return;
-    }
-    // The open log is read again from its start, and from then on as it
-    // grows, also after following stopped by itself.
-    FollowLog(QString::fromStdString(store_.LogPath));
-}
+bool LogFollowing::IsFollowing() const { return follow_->IsFollowing(); }
 
-void MainWindow::FollowLog(const QString& path) { OpenLog(path, true); }
-
-bool MainWindow::IsFollowing() const { return follow_->IsFollowing(); }
-
-LoadOutcome MainWindow::StartFollowing(const QString& path) {
+LoadOutcome LogFollowing::Start(const QString& path) {
     LoadOutcome outcome;
     std::string reason;
     if (!follow_->Start(path, reason)) {
@@ -78,12 +72,12 @@ LoadOutcome MainWindow::StartFollowing(const QString& path) {
     return outcome;
 }
 
-void MainWindow::StopFollowing() {
+void LogFollowing::Stop() {
     follow_->Stop();
     ShowFollowing(false);
 }
 
-void MainWindow::ShowFollowing(bool following) {
+void LogFollowing::ShowFollowing(bool following) {
     FollowAction->setChecked(following);
     FollowingLabel->setVisible(following);
 }

@@ -1,12 +1,14 @@
 // The recent logs of the main window's File menu.
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
+#include <QFontMetrics>
 #include <QSettings>
 
-#include "desktop/MainWindow.h"
+#include "desktop/LogOpening.h"
+#include "desktop/WindowServices.h"
 
 namespace orbilog {
 
@@ -22,22 +24,23 @@ QString EntryText(int number, const QString& path, const QFontMetrics& metrics) 
 
 }  // namespace
 
-void MainWindow::UpdateRecentMenu() {
+void LogOpening::UpdateRecentMenu() {
     QSettings settings;
     const QStringList paths = RecentLogs(settings).Paths();
+    const QFontMetrics menuFont(QApplication::font("QMenu"));
     for (int i = 0; i < RecentLogs::Capacity; ++i) {
         QAction* entry = RecentActions[static_cast<std::size_t>(i)];
         const bool used = i < paths.size();
         entry->setVisible(used);
         entry->setData(used ? paths[i] : QString());
-        entry->setText(used ? EntryText(i + 1, paths[i], FileMenu->fontMetrics()) : QString());
+        entry->setText(used ? EntryText(i + 1, paths[i], menuFont) : QString());
         entry->setToolTip(used ? QDir::toNativeSeparators(paths[i]) : QString());
     }
-    recentSeparator_->setVisible(!paths.isEmpty());
+    RecentSeparator->setVisible(!paths.isEmpty());
 }
 
 // A log that has gone is taken off the list, with a warning that names it.
-void MainWindow::OnRecent(int index) {
+void LogOpening::OnRecent(int index) {
     if (index < 0 || index >= RecentLogs::Capacity) return;
     const QString path = RecentActions[static_cast<std::size_t>(index)]->data().toString();
     if (path.isEmpty()) return;
@@ -47,8 +50,8 @@ void MainWindow::OnRecent(int index) {
             RecentLogs(settings).Remove(path);
         }
         UpdateRecentMenu();
-        warn_(QStringLiteral("%1 is no longer there; it has been taken off the recent logs.")
-                  .arg(QDir::toNativeSeparators(path)));
+        services_.Warning(QStringLiteral("%1 is no longer there; it has been taken off the recent logs.")
+                              .arg(QDir::toNativeSeparators(path)));
         return;
     }
     OpenLog(path);
