@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running Orbilog needs, when
 # any of them is missing; with --test, also what the tests, the sanitizer and
-# fuzz builds, the benchmarks and the package checks add; or the PACKAGEs
-# given instead. Uses sudo when not run as root.
+# fuzz builds, the benchmarks, the package checks and the web page add; with
+# --web, only what the web page needs; or the PACKAGEs given instead. Uses sudo when not run as root.
 #
-#   bash scripts/deps.sh [--test] [PACKAGE...]
+#   bash scripts/deps.sh [--test | --web] [PACKAGE...]
 set -euo pipefail
 
 # Named one by one: installs run without Recommends, so a package that is
@@ -37,10 +37,8 @@ run_packages=(
 # appstream for the package checks; LAME for the MP3 recordings of the
 # demodulator's tests, and minimodem and gnuplot for its benchmark;
 # PulseAudio and its command-line tools for the live capture tests, which
-# start a private sound server and play a recording into it. The web page
-# (scripts/web.sh), which the test command builds and tests: clang 19 with
-# lld, its llvm-ar and the WebAssembly C and C++ libraries build the module,
-# Node bundles the page and drives Chromium in the browser tests.
+# start a private sound server and play a recording into it. The test
+# command builds the web page too, and drives Chromium in its browser tests.
 test_packages=(
   libgtest-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
@@ -49,15 +47,22 @@ test_packages=(
   dpkg-dev file desktop-file-utils appstream
   libmp3lame-dev minimodem gnuplot-nox
   pulseaudio pulseaudio-utils
+  chromium
+)
+
+# The web page (scripts/web.sh, --web): clang 19 with lld, its llvm-ar and
+# the WebAssembly C and C++ libraries build the module; Node bundles the page.
+web_packages=(
+  cmake libfast-float-dev
   clang-19 lld-19 llvm-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-  nodejs chromium
+  nodejs
 )
 
 wanted=("${run_packages[@]}")
-if [ "${1:-}" = --test ]; then
-  shift
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-}" in
+  --test) shift; wanted+=("${test_packages[@]}" "${web_packages[@]}") ;;
+  --web) shift; wanted=("${web_packages[@]}") ;;
+esac
 if (($#)); then wanted=("$@"); fi
 
 missing=()

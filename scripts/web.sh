@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web page: the WebAssembly module (the web preset, into
+# Installs what is missing (scripts/deps.sh --web), then builds the web
+# page: the WebAssembly module (the web preset, into
 # build/web/) and the page around it, then prints the path of the one
 # self-contained file, build/web/orbilog.html, which works opened from a disk.
 # build/web/site/ holds the same page unbundled, for a web host.
@@ -15,6 +16,7 @@ case ${1:-} in
     "") ;;
     *) echo "usage: $0 [--serve]" >&2; exit 2 ;;
 esac
+scripts/deps.sh --web >&2
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)" >/dev/null
 node web/bundle.mjs web/page build/web/web/orbilog.wasm build/web >/dev/null
