@@ -1,7 +1,10 @@
-// A recording opened: the browser decodes it (WAV, FLAC, Ogg, MP3, whatever
-// it can) straight at the demodulator's rate, and the demodulator takes it
-// in blocks, so that a long pass is never copied whole and Cancel is heard
-// between blocks.
+// A recording opened. A WAV file is read in slices of a few seconds, turned
+// into mono floats and resampled here, so that an hour never sits in memory
+// whole and no browser decoder or OfflineAudioContext runs over it. Other
+// files (FLAC, Ogg, MP3, whatever the browser can read) are decoded whole by
+// the browser straight at the demodulator's rate, because their pieces
+// cannot be cut apart soundly here. Either way the demodulator takes blocks,
+// and Cancel is heard between them.
 'use strict';
 
 var Orbilog = window.Orbilog || (window.Orbilog = {});
@@ -45,9 +48,34 @@ Orbilog.Recording = (function () {
     return block;
   }
 
-  // Demodulates the file. progress(fraction) between blocks; cancelled()
-  // is asked between blocks too. Resolves to {log: Uint8Array, cancelled}.
-  async function Demodulate(module, fileBytes, progress, cancelled) {
+  function Yield() { return new Promise((resolve) => setTimeout(resolve, 0)); }
+
+  // Demodulates the file (a File or Blob). progress(fraction) between
+  // blocks; cancelled() is asked between blocks too. Resolves to
+  // {log: Uint8Array, cancelled, seconds}.
+  async function Demodulate(module, file, progress, cancelled) {
+    const rate = module.DemodRate();
+    const wav = await Orbilog.WavFile.Open(file);
+    if (!wav) return DemodulateDecoded(module, await file.arrayBuffer(), progress, cancelled);
+    if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
+    const resample = wav.rate === rate ? null : Orbilog.Resampler(wav.rate, rate);
+    const log = ByteLog();
+    const blockLength = BlockSeconds * wav.rate;
+    let stopped = false;
+    for (let from = 0; from < wav.frames; from += blockLength) {
+      if (cancelled()) { stopped = true; break; }
+      const length = Math.min(blockLength, wav.frames - from);
+      const block = await Orbilog.WavFile.Mono(file, wav, from, length);
+      log.Add(module.DemodPush(resample ? resample(block) : block));
+      progress((from + length) / wav.frames);
+      await Yield();
+    }
+    if (resample && !stopped) log.Add(module.DemodPush(resample.Flush()));
+    log.Add(module.DemodFinish());
+    return { log: log.Bytes(), cancelled: stopped, seconds: wav.frames / wav.rate };
+  }
+
+  async function DemodulateDecoded(module, fileBytes, progress, cancelled) {
     const rate = module.DemodRate();
     const audio = await DecodeAt(fileBytes, rate);
     if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
@@ -61,7 +89,7 @@ Orbilog.Recording = (function () {
       block = MonoBlock(audio, from, length, block);
       log.Add(module.DemodPush(block));
       progress((from + length) / audio.length);
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      await Yield();
     }
     log.Add(module.DemodFinish());
     return { log: log.Bytes(), cancelled: stopped, seconds: audio.duration };
