@@ -1,5 +1,5 @@
-// A recording opened. A WAV file is read in slices of a few seconds, turned
-// into mono floats and resampled here, so that an hour never sits in memory
+// A recording opened. A WAV file is read in slices of ten seconds, made mono
+// by the module as orbilog-demod makes it, and resampled here, so that an hour never sits in memory
 // whole and no browser decoder or OfflineAudioContext runs over it. Other
 // files (FLAC, Ogg, MP3, whatever the browser can read) are decoded whole by
 // the browser straight at the demodulator's rate, because their pieces
@@ -58,6 +58,7 @@ Orbilog.Recording = (function () {
     const wav = await Orbilog.WavFile.Open(file);
     if (!wav) return DemodulateDecoded(module, await file.arrayBuffer(), progress, cancelled);
     if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
+    if (!module.MonoStart(wav.channels, wav.rate)) throw new Error('it has ' + wav.channels + ' channels');
     const resample = wav.rate === rate ? null : Orbilog.Resampler(wav.rate, rate);
     const log = ByteLog();
     const blockLength = BlockSeconds * wav.rate;
@@ -65,7 +66,8 @@ Orbilog.Recording = (function () {
     for (let from = 0; from < wav.frames; from += blockLength) {
       if (cancelled()) { stopped = true; break; }
       const length = Math.min(blockLength, wav.frames - from);
-      const block = await Orbilog.WavFile.Mono(file, wav, from, length);
+      const frames = await Orbilog.WavFile.Frames(file, wav, from, length);
+      const block = module.MonoPush(frames, from + length >= wav.frames);
       log.Add(module.DemodPush(resample ? resample(block) : block));
       progress((from + length) / wav.frames);
       await Yield();

@@ -1,6 +1,5 @@
 // A WAV file read in slices, so that an hour of audio is never held whole:
-// its header read here, then each block of frames turned into mono floats
-// (the mean of the channels). PCM of 8 (unsigned), 16, 24 and 32 bits and
+// its header read here, then each block of frames turned into floats. PCM of 8 (unsigned), 16, 24 and 32 bits and
 // 32- and 64-bit float, plain or WAVE_FORMAT_EXTENSIBLE. Other files, and
 // WAV files of another coding, are left to the browser's decoder.
 'use strict';
@@ -49,29 +48,20 @@ Orbilog.WavFile = (function () {
     return null;
   }
 
-  // Frames [from, from + count) as mono floats.
-  async function Mono(file, wav, from, count) {
+  // Frames [from, from + count) as interleaved floats (-1..1).
+  async function Frames(file, wav, from, count) {
     const bytes = wav.bits / 8, align = bytes * wav.channels;
     const view = await Read(file, wav.dataStart + from * align, wav.dataStart + (from + count) * align);
-    const out = new Float32Array(count);
-    const channels = wav.channels, scale = 1 / channels;
-    const sample = wav.float
-      ? (wav.bits === 32 ? (at) => view.getFloat32(at, true) : (at) => view.getFloat64(at, true))
-      : wav.bits === 8 ? (at) => (view.getUint8(at) - 128) / 128
-      : wav.bits === 16 ? (at) => view.getInt16(at, true) / 32768
-      : wav.bits === 24 ? (at) => ((view.getInt8(at + 2) << 16) | view.getUint16(at, true)) / 8388608
-      : (at) => view.getInt32(at, true) / 2147483648;
-    if (channels === 1 && wav.bits === 16) {
-      for (let i = 0; i < count; ++i) out[i] = view.getInt16(2 * i, true) / 32768;
-      return out;
-    }
-    for (let i = 0, at = 0; i < count; ++i) {
-      let s = 0;
-      for (let c = 0; c < channels; ++c, at += bytes) s += sample(at);
-      out[i] = s * scale;
-    }
+    const n = count * wav.channels;
+    const out = new Float32Array(n);
+    if (wav.float && wav.bits === 32) for (let i = 0; i < n; ++i) out[i] = view.getFloat32(4 * i, true);
+    else if (wav.float) for (let i = 0; i < n; ++i) out[i] = view.getFloat64(8 * i, true);
+    else if (wav.bits === 8) for (let i = 0; i < n; ++i) out[i] = (view.getUint8(i) - 128) / 128;
+    else if (wav.bits === 16) for (let i = 0; i < n; ++i) out[i] = view.getInt16(2 * i, true) / 32768;
+    else if (wav.bits === 24) for (let i = 0; i < n; ++i) out[i] = ((view.getInt8(3 * i + 2) << 16) | view.getUint16(3 * i, true)) / 8388608;
+    else for (let i = 0; i < n; ++i) out[i] = view.getInt32(4 * i, true) / 2147483648;
     return out;
   }
 
-  return { Open, Mono };
+  return { Open, Frames };
 })();
