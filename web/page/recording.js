@@ -67,7 +67,7 @@ Orbilog.Recording = (function () {
       if (cancelled()) { stopped = true; break; }
       const length = Math.min(blockLength, wav.frames - from);
       const frames = await Orbilog.WavFile.Frames(file, wav, from, length);
-      const block = module.MonoPush(frames, from + length >= wav.frames);
+      const block = wav.channels === 1 ? frames : module.MonoPush(frames, from + length >= wav.frames);
       log.Add(module.DemodPush(resample ? resample(block) : block));
       progress((from + length) / wav.frames);
       await Yield();

@@ -26,10 +26,11 @@ Orbilog.Resampler = function (fromRate, toRate) {
     prototype[j] = sinc * window;
     sum += prototype[j];
   }
-  // Phase p, tap k: prototype[p + k L], each phase summing to about 1.
+  // Phase p, tap k: prototype[p + k L], each phase summing to about 1,
+  // stored oldest input first so that both indices run forward.
   const phases = new Float32Array(N);
   for (let p = 0; p < L; ++p)
-    for (let k = 0; k < K; ++k) phases[p * K + k] = (prototype[p + k * L] * L) / sum;
+    for (let k = 0; k < K; ++k) phases[p * K + (K - 1 - k)] = (prototype[p + k * L] * L) / sum;
 
   let history = new Float32Array(K - 1);  // the last inputs, newest last
   let position = 0;  // the next output's instant, in high-rate samples from the next block's first input
@@ -44,10 +45,17 @@ Orbilog.Resampler = function (fromRate, toRate) {
     for (; position < end; position += M) {
       const i = Math.floor(position / L);
       const base = (position - i * L) * K;
-      const newest = K - 1 + i;
-      let y = 0;
-      for (let k = 0; k < K; ++k) y += buffer[newest - k] * phases[base + k];
-      out[n++] = y;
+      // The K inputs up to input i: buffer[i] .. buffer[i + K - 1].
+      // Four sums at once (K is even and at least 20), a pair left over.
+      let y0 = 0, y1 = 0, y2 = 0, y3 = 0, k = 0;
+      for (; k + 4 <= K; k += 4) {
+        y0 += buffer[i + k] * phases[base + k];
+        y1 += buffer[i + k + 1] * phases[base + k + 1];
+        y2 += buffer[i + k + 2] * phases[base + k + 2];
+        y3 += buffer[i + k + 3] * phases[base + k + 3];
+      }
+      for (; k < K; ++k) y0 += buffer[i + k] * phases[base + k];
+      out[n++] = y0 + y1 + y2 + y3;
     }
     position -= end;
     history = buffer.slice(buffer.length - (K - 1));

@@ -54,6 +54,13 @@ Orbilog.WavFile = (function () {
     const view = await Read(file, wav.dataStart + from * align, wav.dataStart + (from + count) * align);
     const n = count * wav.channels;
     const out = new Float32Array(n);
+    // The common case without a call per sample: a slice's buffer starts
+    // aligned, and every browser runs little-endian.
+    if (!wav.float && wav.bits === 16) {
+      const s16 = new Int16Array(view.buffer, 0, n);
+      for (let i = 0; i < n; ++i) out[i] = s16[i] / 32768;
+      return out;
+    }
     if (wav.float && wav.bits === 32) for (let i = 0; i < n; ++i) out[i] = view.getFloat32(4 * i, true);
     else if (wav.float) for (let i = 0; i < n; ++i) out[i] = view.getFloat64(8 * i, true);
     else if (wav.bits === 8) for (let i = 0; i < n; ++i) out[i] = (view.getUint8(i) - 128) / 128;
