@@ -63,10 +63,15 @@ Orbilog.Recording = (function () {
     const log = ByteLog();
     const blockLength = BlockSeconds * wav.rate;
     let stopped = false;
+    // The next block is read while this one is demodulated: reading a
+    // slice of a File waits on the browser, not on this thread.
+    const Read = (from) => (from < wav.frames ? Orbilog.WavFile.Frames(file, wav, from, Math.min(blockLength, wav.frames - from)) : null);
+    let next = Read(0);
     for (let from = 0; from < wav.frames; from += blockLength) {
       if (cancelled()) { stopped = true; break; }
       const length = Math.min(blockLength, wav.frames - from);
-      const frames = await Orbilog.WavFile.Frames(file, wav, from, length);
+      const frames = await next;
+      next = Read(from + blockLength);
       const block = wav.channels === 1 ? frames : module.MonoPush(frames, from + length >= wav.frames);
       log.Add(module.DemodPush(resample ? resample(block) : block));
       progress((from + length) / wav.frames);
