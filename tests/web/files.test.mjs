@@ -114,6 +114,44 @@ test('the chart follows a chosen channel and its marker reads out', async () => 
   assert.ok(png.readUInt32BE(16) >= 640 && png.readUInt32BE(20) >= 320, 'the chart at least 640 x 320');
 });
 
+// The page reads a WAV file in slices and resamples it itself, and leaves
+// other codings to the browser's decoder: through either path its log has
+// as many fields right as orbilog-demod's on the same noisy file, and no
+// more wrong yet passing.
+describe('a noisy recording demodulated', () => {
+  const rows = [
+    { name: 'stereo-44100.wav', args: ['--rate', '44100', '--stereo', 'same', '--ebn0', '10'] },
+    { name: 'mono-48000.wav', args: ['--rate', '48000', '--ebn0', '9'] },
+    { name: 'float-noisy-11025.wav', args: ['--rate', '11025', '--form', 'wavf', '--stereo', 'noisy', '--ebn0', '14'] },
+    { name: 'eight-bit-8000.wav', args: ['--rate', '8000', '--form', 'wav8', '--ebn0', '11'] },
+    { name: 'decoded-by-browser.flac', args: ['--rate', '44100', '--form', 'flac', '--ebn0', '10'] },
+  ];
+  const sent = path.join(dir, 'forty.raw');
+  before(() => {
+    const lines = fs.readFileSync(files.pass, 'latin1').split('\n');
+    const headerAt = lines.map((line, i) => (line.startsWith('UOSAT-2') ? i : -1)).filter((i) => i >= 0);
+    fs.writeFileSync(sent, lines.slice(0, headerAt[40]).join('\n') + '\n', 'latin1');
+  });
+  for (const { name, args } of rows) {
+    test(name, async () => {
+      const { page, downloads } = view;
+      const recording = path.join(dir, name);
+      Run(env.modsim, [...args, '--seed', '3', sent, recording]);
+      await OpenFile(page, recording);
+      assert.equal((await Shown(page)).message, null, 'no message');
+      const pageLog = path.join(dir, 'page-' + name + '.raw');
+      const nativeLog = path.join(dir, 'native-' + name + '.raw');
+      fs.writeFileSync(pageLog, await DownloadBytes(page, downloads, 'decoded-button', name.replace(/\.[^.]*$/, '.raw')));
+      fs.writeFileSync(nativeLog, Run(env.demod, [recording]));
+      const ours = Score(sent, pageLog), theirs = Score(sent, nativeLog);
+      assert.ok(theirs.right > 0.5 * theirs.fields, `native fields right ${theirs.right} of ${theirs.fields}: too noisy to compare`);
+      assert.ok(ours.right >= theirs.right && ours.wrongPassing <= theirs.wrongPassing,
+                `fields right ${ours.right} (native ${theirs.right}) of ${ours.fields}, wrong yet passing ${ours.wrongPassing} (native ${theirs.wrongPassing})`);
+      fs.rmSync(recording);
+    });
+  }
+});
+
 describe('a drop anywhere on the page', () => {
   // What a file manager hands over: File objects in a drop event's DataTransfer.
   async function Drop(page, count) {

@@ -121,7 +121,7 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
     $('listen-button').disabled = on || !!listening;
   }
 
-  async function OpenRecording(file, bytes) {
+  async function OpenRecording(file) {
     let cancelled = false;
     $('progress-text').textContent = 'Demodulating ' + file.name + '\u2026';
     $('progress-bar').value = 0;
@@ -130,7 +130,7 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
     cancel.onclick = () => { cancelled = true; };
     cancel.focus();
     try {
-      const result = await Orbilog.Recording.Demodulate(module, bytes.buffer,
+      const result = await Orbilog.Recording.Demodulate(module, file,
         (fraction) => { $('progress-bar').value = Math.round(1000 * fraction); },
         () => cancelled);
       // As the window: what was demodulated before Cancel is shown, without a warning.
@@ -152,8 +152,8 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
     }
     SetBusy(true);
     try {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      const kind = module.Sniff(bytes);
+      // A recording may be an hour long: only its head is read to tell it.
+      const kind = module.Sniff(new Uint8Array(await file.slice(0, 4096).arrayBuffer()));
       if (kind === 'empty') {
         ClearShown();
         Orbilog.View.ShowPath(main, file.name);
@@ -162,9 +162,9 @@ var Orbilog = window.Orbilog || (window.Orbilog = {});
         ClearShown();
         ShowMessage(file.name + ' is neither a log nor a recording.', Hints.notLog);
       } else if (kind === 'recording') {
-        await OpenRecording(file, bytes);
+        await OpenRecording(file);
       } else {
-        ShowLog(file.name, bytes);
+        ShowLog(file.name, new Uint8Array(await file.arrayBuffer()));
       }
     } catch (error) {
       ShowMessage(file.name + ' could not be read: ' + (error && error.message ? error.message : String(error)),

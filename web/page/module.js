@@ -131,6 +131,15 @@ Orbilog.Module = (function () {
         const bytes = OutputBytes();
         return { status, bytes, message: status === 0 ? '' : MessageText() };
       },
+      // A recording's interleaved frames made mono as orbilog-demod makes
+      // them; the first second is held back while the channels are told apart.
+      MonoStart: (channels, rate) => e.orbilog_mono_start(channels, rate) === 0,
+      MonoPush(frames, final) {
+        const at = e.orbilog_input(frames.length * 4);
+        new Float32Array(e.memory.buffer, at, frames.length).set(frames);
+        e.orbilog_mono_push(frames.length, final ? 1 : 0);
+        return new Float32Array(OutputBytes().buffer);
+      },
       DemodRate: () => e.orbilog_demod_rate(),
       DemodStart: (rate) => e.orbilog_demod_start(rate) === 0,
       DemodPush(samples) {

@@ -1,7 +1,10 @@
-// A recording opened: the browser decodes it (WAV, FLAC, Ogg, MP3, whatever
-// it can) straight at the demodulator's rate, and the demodulator takes it
-// in blocks, so that a long pass is never copied whole and Cancel is heard
-// between blocks.
+// A recording opened. A WAV file is read in slices of ten seconds, made mono
+// by the module as orbilog-demod makes it, and resampled here, so that an hour never sits in memory
+// whole and no browser decoder or OfflineAudioContext runs over it. Other
+// files (FLAC, Ogg, MP3, whatever the browser can read) are decoded whole by
+// the browser straight at the demodulator's rate, because their pieces
+// cannot be cut apart soundly here. Either way the demodulator takes blocks,
+// and Cancel is heard between them.
 'use strict';
 
 var Orbilog = window.Orbilog || (window.Orbilog = {});
@@ -45,9 +48,41 @@ Orbilog.Recording = (function () {
     return block;
   }
 
-  // Demodulates the file. progress(fraction) between blocks; cancelled()
-  // is asked between blocks too. Resolves to {log: Uint8Array, cancelled}.
-  async function Demodulate(module, fileBytes, progress, cancelled) {
+  function Yield() { return new Promise((resolve) => setTimeout(resolve, 0)); }
+
+  // Demodulates the file (a File or Blob). progress(fraction) between
+  // blocks; cancelled() is asked between blocks too. Resolves to
+  // {log: Uint8Array, cancelled, seconds}.
+  async function Demodulate(module, file, progress, cancelled) {
+    const rate = module.DemodRate();
+    const wav = await Orbilog.WavFile.Open(file);
+    if (!wav) return DemodulateDecoded(module, await file.arrayBuffer(), progress, cancelled);
+    if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
+    if (!module.MonoStart(wav.channels, wav.rate)) throw new Error('it has ' + wav.channels + ' channels');
+    const resample = wav.rate === rate ? null : Orbilog.Resampler(wav.rate, rate);
+    const log = ByteLog();
+    const blockLength = BlockSeconds * wav.rate;
+    let stopped = false;
+    // The next block is read while this one is demodulated: reading a
+    // slice of a File waits on the browser, not on this thread.
+    const Read = (from) => (from < wav.frames ? Orbilog.WavFile.Frames(file, wav, from, Math.min(blockLength, wav.frames - from)) : null);
+    let next = Read(0);
+    for (let from = 0; from < wav.frames; from += blockLength) {
+      if (cancelled()) { stopped = true; break; }
+      const length = Math.min(blockLength, wav.frames - from);
+      const frames = await next;
+      next = Read(from + blockLength);
+      const block = wav.channels === 1 ? frames : module.MonoPush(frames, from + length >= wav.frames);
+      log.Add(module.DemodPush(resample ? resample(block) : block));
+      progress((from + length) / wav.frames);
+      await Yield();
+    }
+    if (resample && !stopped) log.Add(module.DemodPush(resample.Flush()));
+    log.Add(module.DemodFinish());
+    return { log: log.Bytes(), cancelled: stopped, seconds: wav.frames / wav.rate };
+  }
+
+  async function DemodulateDecoded(module, fileBytes, progress, cancelled) {
     const rate = module.DemodRate();
     const audio = await DecodeAt(fileBytes, rate);
     if (!module.DemodStart(rate)) throw new Error('the demodulator does not take ' + rate + ' Hz');
@@ -61,7 +96,7 @@ Orbilog.Recording = (function () {
       block = MonoBlock(audio, from, length, block);
       log.Add(module.DemodPush(block));
       progress((from + length) / audio.length);
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      await Yield();
     }
     log.Add(module.DemodFinish());
     return { log: log.Bytes(), cancelled: stopped, seconds: audio.duration };
