@@ -134,8 +134,8 @@ private slots:
         TestWindow qt, monitor;
         QList<ListenWindow*> listens;
         for (auto [w, input] : {std::pair{&qt, "beacon_capture"}, std::pair{&monitor, "beacon.monitor"}}) {
-            w->Form->ListenAction->trigger();
-            ListenWindow* listen = w->Form->Listening();
+            w->Form->Listen().ListenAction->trigger();
+            ListenWindow* listen = w->Form->Listen().Window();
             QVERIFY(listen);
             const int at = listen->InputBox->findData(QByteArray(input));
             QVERIFY2(at >= 0, input);
@@ -159,11 +159,11 @@ private slots:
         for (ListenWindow* listen : listens) QTRY_VERIFY_WITH_TIMEOUT(!listen->IsListening(), 10000);
         QTest::qWait(300);  // whatever the sound system does after, the windows survive it
         for (TestWindow* w : {&qt, &monitor}) {
-            ListenWindow* listen = w->Form->Listening();
+            ListenWindow* listen = w->Form->Listen().Window();
             QVERIFY2(listen->StateLabel->text().startsWith(QStringLiteral("Listening stopped: ")),
                      qPrintable(listen->StateLabel->text()));
             QCOMPARE(w->Warnings, QStringList{listen->StateLabel->text()});
-            QVERIFY(!w->Form->IsFollowing());
+            QVERIFY(!w->Form->Following().IsFollowing());
             QCOMPARE(FileBytes(listen->LogPath()), QByteArray::fromStdString(expected));
             // Switched off, no audio was kept.
             QVERIFY(QDir(QFileInfo(listen->LogPath()).absolutePath()).entryList({QStringLiteral("*.flac")}).isEmpty());

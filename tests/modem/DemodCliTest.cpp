@@ -232,6 +232,8 @@ TEST(DemodCliTest, ACutOggOrMp3IsDemodulatedAsFarAsItGoes) {
         const std::size_t lastLine = cut.out.rfind("\r\n", cut.out.size() - 3);
         ASSERT_NE(lastLine, std::string::npos);
         EXPECT_EQ(full.out.substr(0, lastLine), cut.out.substr(0, lastLine));
+    }
+}
 
 // Audio with no beacon in it, noise alone or noise and a loud carrier: the
 // log as received, status 3 and one line that says so, from a file and
