@@ -8,13 +8,12 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "telemetry/LogLayout.h"
 
 using namespace orbilog;
 using namespace orbilog::fuzz;
 
 namespace {
-
-constexpr std::size_t RowLength = 60;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

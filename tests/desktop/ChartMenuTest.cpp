@@ -113,6 +113,10 @@ private slots:
         Window w;
         w.Open(WriteLog(w.Folder, QStringLiteral("rising.raw"), RisingLog(40, 4)));
         w.Choose(0);
+        // Both pictures of a view laid out alike: setting the marker lays the
+        // view out again, so the plain one is taken after the same step.
+        w.Chart().SetMarker(-1);
+        QTest::qWait(20);
         const QImage plain = ChartImage(w.Chart());
         w.Chart().SetMarker(20);
         QTest::qWait(20);
